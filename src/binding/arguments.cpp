@@ -1,0 +1,86 @@
+#include "binding/arguments.hpp"
+
+#include <cstring>
+#include <string>
+#include <string_view>
+
+namespace scan::binding {
+namespace {
+
+constexpr std::size_t kNoSlot = static_cast<std::size_t>(-1);
+
+// The slot whose name is the keyword, keyword-only names first.
+std::size_t slot_of_keyword(const FunctionDescriptor& d, std::string_view keyword) {
+    for (std::size_t i = 0; i < d.keyword_only_count; ++i)
+        if (keyword == d.keyword_only[i]) return d.positional_count + i;
+    for (std::size_t i = 0; i < d.positional_count; ++i)
+        if (keyword == d.positional[i]) return i;
+    return kNoSlot;
+}
+
+void raise_too_many_positional(const FunctionDescriptor& d, Py_ssize_t given) {
+    const char* verb = given == 1 ? "was" : "were";
+    if (d.required_positional == d.positional_count)
+        PyErr_Format(PyExc_TypeError, "%s takes %zu positional arguments but %zd %s given", d.display_name,
+                     d.positional_count, given, verb);
+    else
+        PyErr_Format(PyExc_TypeError, "%s takes from %zu to %zu positional arguments but %zd %s given",
+                     d.display_name, d.required_positional, d.positional_count, given, verb);
+}
+
+void raise_missing(const FunctionDescriptor& d, const std::array<PyObject*, kMaxParameters>& slots) {
+    std::string names;
+    std::size_t missing = 0;
+    for (std::size_t i = 0; i < d.required_positional; ++i) {
+        if (slots[i]) continue;
+        if (missing) names += " and ";
+        names += "'";
+        names += d.positional[i];
+        names += "'";
+        ++missing;
+    }
+    PyErr_Format(PyExc_TypeError, "%s missing %zu required positional %s: %s", d.display_name, missing,
+                 missing == 1 ? "argument" : "arguments", names.c_str());
+}
+
+}  // namespace
+
+bool bind_arguments(const FunctionDescriptor& d, PyObject* const* args, Py_ssize_t nargsf, PyObject* kwnames,
+                    std::array<PyObject*, kMaxParameters>& slots) {
+    slots.fill(nullptr);
+    Py_ssize_t given = PyVectorcall_NARGS(nargsf);
+    if (static_cast<std::size_t>(given) > d.positional_count) {
+        raise_too_many_positional(d, given);
+        return false;
+    }
+    for (Py_ssize_t i = 0; i < given; ++i) slots[i] = args[i];
+    Py_ssize_t keywords = kwnames ? PyTuple_GET_SIZE(kwnames) : 0;
+    for (Py_ssize_t k = 0; k < keywords; ++k) {
+        PyObject* keyword = PyTuple_GET_ITEM(kwnames, k);
+        Py_ssize_t length = 0;
+        const char* bytes = PyUnicode_AsUTF8AndSize(keyword, &length);
+        std::size_t slot = kNoSlot;
+        if (bytes)
+            slot = slot_of_keyword(d, std::string_view(bytes, static_cast<std::size_t>(length)));
+        else
+            PyErr_Clear();  // a keyword without UTF-8 form matches no parameter
+        if (slot == kNoSlot) {
+            PyErr_Format(PyExc_TypeError, "%s got an unexpected keyword argument '%U'", d.display_name, keyword);
+            return false;
+        }
+        if (slots[slot]) {
+            PyErr_Format(PyExc_TypeError, "%s got multiple values for argument '%U'", d.display_name, keyword);
+            return false;
+        }
+        slots[slot] = args[given + k];
+    }
+    for (std::size_t i = 0; i < d.required_positional; ++i) {
+        if (!slots[i]) {
+            raise_missing(d, slots);
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace scan::binding

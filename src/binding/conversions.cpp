@@ -1,0 +1,98 @@
+#include "binding/conversions.hpp"
+
+#include <cstring>
+
+#include "binding/errors.hpp"
+#include "binding/py_ref.hpp"
+
+namespace scan::binding {
+namespace {
+
+bool fail(const char* parameter) {
+    add_parameter_note(parameter);
+    return false;
+}
+
+bool has_str_value(PyObject* object, const char* value) {
+    if (!object || !PyUnicode_Check(object)) return false;
+    return PyUnicode_CompareWithASCIIString(object, value) == 0;
+}
+
+// A type attribute read from the type object itself; nullptr (no exception)
+// when it cannot be read.
+PyRef type_attribute(PyTypeObject* type, const char* name) {
+    PyRef value(PyObject_GetAttrString(reinterpret_cast<PyObject*>(type), name));
+    if (!value) PyErr_Clear();
+    return value;
+}
+
+bool is_numpy_bool_type(PyTypeObject* type) {
+    if (!has_str_value(type_attribute(type, "__module__").get(), "numpy")) return false;
+    PyRef name = type_attribute(type, "__name__");
+    return has_str_value(name.get(), "bool_") || has_str_value(name.get(), "bool");
+}
+
+}  // namespace
+
+bool read_text(PyObject* object, std::string_view& out) {
+    if (!PyUnicode_Check(object)) {
+        set_wrong_type_error(object, "str");
+        return false;
+    }
+    Py_ssize_t length = 0;
+    const char* bytes = PyUnicode_AsUTF8AndSize(object, &length);
+    if (!bytes) return false;
+    out = std::string_view(bytes, static_cast<std::size_t>(length));
+    return true;
+}
+
+bool convert_text(PyObject* object, const char* parameter, std::string_view& out) {
+    return read_text(object, out) || fail(parameter);
+}
+
+bool convert_optional_text(PyObject* object, const char* parameter, std::optional<std::string_view>& out) {
+    out.reset();
+    if (object == Py_None) return true;
+    std::string_view text;
+    if (!convert_text(object, parameter, text)) return false;
+    out = text;
+    return true;
+}
+
+bool convert_text_pair(PyObject* object, const char* parameter, TextPair& out) {
+    if (!PyTuple_Check(object)) {
+        set_wrong_type_error(object, "tuple");
+        return fail(parameter);
+    }
+    Py_ssize_t size = PyTuple_GET_SIZE(object);
+    if (size != 2) {
+        PyErr_Format(PyExc_ValueError, "expected tuple of length 2, but got tuple of length %zd", size);
+        return fail(parameter);
+    }
+    return convert_text(PyTuple_GET_ITEM(object, 0), parameter, out.opening) &&
+           convert_text(PyTuple_GET_ITEM(object, 1), parameter, out.closing);
+}
+
+bool convert_flag(PyObject* object, const char* parameter, bool& out) {
+    if (Py_IS_TYPE(object, &PyBool_Type)) {
+        out = object == Py_True;
+        return true;
+    }
+    PyTypeObject* type = Py_TYPE(object);
+    if (!is_numpy_bool_type(type)) {
+        set_wrong_type_error(object, "bool");
+        return fail(parameter);
+    }
+    inquiry truth = type->tp_as_number ? type->tp_as_number->nb_bool : nullptr;
+    if (!truth) {
+        PyErr_Format(PyExc_TypeError, "object of type '%S' does not define a '__bool__' conversion",
+                     reinterpret_cast<PyObject*>(type));
+        return fail(parameter);
+    }
+    int value = truth(object);
+    if (value < 0) return fail(parameter);
+    out = value != 0;
+    return true;
+}
+
+}  // namespace scan::binding

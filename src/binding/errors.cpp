@@ -1,0 +1,88 @@
+#include "binding/errors.hpp"
+
+#include "binding/cached_objects.hpp"
+#include "binding/py_ref.hpp"
+
+namespace scan::binding {
+namespace {
+
+// The qualified name of a type, or nullptr (no exception set) if it cannot be read.
+PyObject* qualified_name(PyTypeObject* type) {
+#if PY_VERSION_HEX >= 0x030B0000
+    PyObject* name = PyType_GetQualName(type);
+#else
+    PyObject* name = PyObject_GetAttrString(reinterpret_cast<PyObject*>(type), "__qualname__");
+#endif
+    if (name && PyUnicode_Check(name)) return name;
+    Py_XDECREF(name);
+    PyErr_Clear();
+    return nullptr;
+}
+
+}  // namespace
+
+PyObject* raise(const Error& error) {
+    switch (error.kind) {
+        case ErrorKind::value_error:
+            PyErr_SetString(PyExc_ValueError, error.message.c_str());
+            return nullptr;
+        case ErrorKind::python_raised:
+            if (!PyErr_Occurred()) return raise_internal_failure("an operation failed without an exception");
+            return nullptr;
+    }
+    return raise_internal_failure("unknown error kind");
+}
+
+PyObject* raise_internal_failure(const char* what) {
+    PyObject* cls = internal_failure_class();
+    if (cls) PyErr_SetString(cls, what);
+    return nullptr;
+}
+
+PyObject* object_creation_failed() {
+    if (PyErr_Occurred()) PyErr_WriteUnraisable(nullptr);
+    return raise_internal_failure("the interpreter failed to create an object");
+}
+
+void set_wrong_type_error(PyObject* object, const char* expected_type) {
+    if (object == Py_None) {
+        PyErr_Format(PyExc_TypeError, "'None' is not an instance of '%s'", expected_type);
+        return;
+    }
+    PyRef name(qualified_name(Py_TYPE(object)));
+    if (name)
+        PyErr_Format(PyExc_TypeError, "'%U' object is not an instance of '%s'", name.get(), expected_type);
+    else
+        PyErr_Format(PyExc_TypeError, "'<failed to extract type name>' object is not an instance of '%s'",
+                     expected_type);
+}
+
+void add_parameter_note(const char* parameter) {
+#if PY_VERSION_HEX >= 0x030C0000
+    PyRef exception(PyErr_GetRaisedException());
+    if (!exception) return;
+#else
+    PyObject *type, *value, *traceback;
+    PyErr_Fetch(&type, &value, &traceback);
+    if (!type) return;
+    PyErr_NormalizeException(&type, &value, &traceback);
+    PyRef exception_type(type);
+    PyRef exception(value);
+    PyRef exception_traceback(traceback);
+    if (!exception) {
+        PyErr_Restore(exception_type.release(), nullptr, exception_traceback.release());
+        return;
+    }
+#endif
+    PyObject* method = add_note_key();
+    PyRef note(method ? PyUnicode_FromFormat("while processing '%s'", parameter) : nullptr);
+    PyRef called(note ? PyObject_CallMethodOneArg(exception.get(), method, note.get()) : nullptr);
+    if (!called) PyErr_Clear();
+#if PY_VERSION_HEX >= 0x030C0000
+    PyErr_SetRaisedException(exception.release());
+#else
+    PyErr_Restore(exception_type.release(), exception.release(), exception_traceback.release());
+#endif
+}
+
+}  // namespace scan::binding

@@ -1,0 +1,37 @@
+#pragma once
+
+// The records of the database: one per emoji sequence of Unicode emoji 17.0,
+// ordered by English name. An EmojiId indexes every per-record column.
+
+#include <cstdint>
+#include <string_view>
+
+#include "database/layout.hpp"
+
+namespace scan::db {
+
+using EmojiId = std::uint32_t;
+
+enum class EmojiStatus : std::uint8_t {
+    component = 1,
+    fully_qualified = 2,
+    minimally_qualified = 3,
+    unqualified = 4,
+};
+
+extern const std::uint32_t kRecordCount;
+
+// The pool text of a range; an empty view for (0, 0).
+std::string_view pool_text(TextRange range);
+
+std::string_view text_of(EmojiId id);
+EmojiStatus status_of(EmojiId id);
+double version_of(EmojiId id);
+
+// "component", "fully_qualified", "minimally_qualified" or "unqualified".
+std::string_view status_name(EmojiStatus status);
+
+// The id, checked against the table size.
+EmojiId checked_id(std::uint64_t id);
+
+}  // namespace scan::db

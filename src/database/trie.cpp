@@ -1,0 +1,67 @@
+#include "database/trie.hpp"
+
+#include <algorithm>
+
+#include "common/result.hpp"
+#include "common/utf8.hpp"
+#include "database/generated/trie_tables.hpp"
+
+namespace scan::db {
+namespace {
+
+constexpr std::int32_t kNoNode = -1;
+
+// The child of node along code point cp, or kNoNode.
+std::int32_t follow(std::int32_t node, char32_t cp) {
+    if (node < 0 || static_cast<std::uint32_t>(node) >= generated::kTrieNodeCount) internal_failure("trie node out of range");
+    const TrieNode& n = generated::kTrieNodes[node];
+    if (n.first_edge > generated::kTrieEdgeCount || n.edge_count > generated::kTrieEdgeCount - n.first_edge)
+        internal_failure("trie edge run outside the edge array");
+    const TrieEdge* first = generated::kTrieEdges + n.first_edge;
+    const TrieEdge* last = first + n.edge_count;
+    const TrieEdge* edge = std::lower_bound(first, last, cp, [](const TrieEdge& e, char32_t c) { return e.code_point < c; });
+    if (edge == last || edge->code_point != cp || edge->child < 0) return kNoNode;
+    return edge->child;
+}
+
+std::int32_t terminal_of(std::int32_t node) { return generated::kTrieNodes[node].terminal; }
+
+}  // namespace
+
+std::optional<EmojiId> match_exact(std::string_view text) {
+    if (text.empty()) return std::nullopt;
+    std::int32_t node = 0;
+    for (std::size_t pos = 0; pos < text.size();) {
+        utf8::Decoded d = utf8::decode(text, pos);
+        if (d.length == 0) return std::nullopt;
+        node = follow(node, d.code_point);
+        if (node == kNoNode) return std::nullopt;
+        pos += d.length;
+    }
+    std::int32_t terminal = terminal_of(node);
+    if (terminal < 0) return std::nullopt;
+    return checked_id(static_cast<std::uint64_t>(terminal));
+}
+
+std::optional<TrieMatch> match_longest_at(std::string_view text, std::size_t pos) {
+    if (pos > text.size()) internal_failure("match position past the end of the text");
+    if (pos < text.size() && utf8::is_continuation(static_cast<unsigned char>(text[pos])))
+        internal_failure("match position inside a character");
+    std::optional<TrieMatch> best;
+    std::int32_t node = 0;
+    std::uint64_t bytes = 0;
+    std::uint64_t chars = 0;
+    while (pos + bytes < text.size()) {
+        utf8::Decoded d = utf8::decode(text, pos + bytes);
+        if (d.length == 0) break;
+        node = follow(node, d.code_point);
+        if (node == kNoNode) break;
+        bytes += d.length;
+        chars += 1;
+        std::int32_t terminal = terminal_of(node);
+        if (terminal >= 0) best = TrieMatch{checked_id(static_cast<std::uint64_t>(terminal)), bytes, chars};
+    }
+    return best;
+}
+
+}  // namespace scan::db

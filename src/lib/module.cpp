@@ -1,0 +1,132 @@
+// The module definition of _scan: multi-phase initialisation, no per-module
+// state; the exec step adds the functions and the constants.
+
+#include <Python.h>
+
+#include <array>
+#include <string_view>
+
+#include "binding/cached_objects.hpp"
+#include "binding/errors.hpp"
+#include "binding/py_ref.hpp"
+#include "database/language.hpp"
+#include "lib/function_table.hpp"
+
+namespace scan::lib {
+namespace {
+
+using binding::PyRef;
+
+constexpr const char* kDatabaseVersion = "17.0.0";
+
+// Appends the name to __all__ (creating the list on first use), then sets the
+// attribute. Takes the value's reference.
+bool add_named_value(PyObject* module, PyObject* name, PyObject* value_owned) {
+    PyRef value(value_owned);
+    if (!value) return false;
+    PyObject* all_key = binding::all_key();
+    if (!all_key) return false;
+    PyRef all(PyObject_GetAttr(module, all_key));
+    if (!all) {
+        if (!PyErr_ExceptionMatches(PyExc_AttributeError)) return false;
+        PyErr_Clear();
+        all = PyRef(PyList_New(0));
+        if (!all || PyObject_SetAttr(module, all_key, all.get()) < 0) return false;
+    } else if (!PyList_Check(all.get())) {
+        binding::set_wrong_type_error(all.get(), "list");
+        return false;
+    }
+    if (PyList_Append(all.get(), name) < 0) {
+        PyErr_Clear();
+        binding::raise_internal_failure("cannot append to __all__");
+        return false;
+    }
+    return PyObject_SetAttr(module, name, value.get()) == 0;
+}
+
+bool add_named_value(PyObject* module, const char* name, PyObject* value_owned) {
+    PyRef value(value_owned);
+    PyRef key(PyUnicode_FromString(name));
+    return value && key && add_named_value(module, key.get(), value.release());
+}
+
+bool add_functions(PyObject* module) {
+    PyRef module_name(PyModule_GetNameObject(module));
+    if (!module_name) return false;
+    PyObject* name_key = binding::name_key();
+    if (!name_key) return false;
+    for (PyMethodDef& def : function_table()) {
+        PyRef function(PyCMethod_New(&def, nullptr, module_name.get(), nullptr));
+        if (!function) return false;
+        PyRef name(PyObject_GetAttr(function.get(), name_key));
+        if (!name) return false;
+        if (!PyUnicode_Check(name.get())) {
+            binding::set_wrong_type_error(name.get(), "str");
+            return false;
+        }
+        if (!add_named_value(module, name.get(), function.release())) return false;
+    }
+    return true;
+}
+
+PyObject* language_list() {
+    auto codes = db::language_codes();
+    PyRef list(PyList_New(static_cast<Py_ssize_t>(codes.size())));
+    if (!list) return nullptr;
+    for (std::size_t i = 0; i < codes.size(); ++i) {
+        PyObject* code = PyUnicode_FromStringAndSize(codes[i].data(), static_cast<Py_ssize_t>(codes[i].size()));
+        if (!code) return nullptr;
+        PyList_SET_ITEM(list.get(), static_cast<Py_ssize_t>(i), code);
+    }
+    return list.release();
+}
+
+int exec_module(PyObject* module) {
+    bool ok = add_functions(module) && add_named_value(module, "LANGUAGES", language_list()) &&
+              add_named_value(module, "UNICODE_VERSION", PyUnicode_FromString(kDatabaseVersion));
+    return ok ? 0 : -1;
+}
+
+#ifdef Py_mod_abi
+// ABI-info format 1.0; flags 2: the full API of the build with a GIL.
+PyABIInfo abi_info = {1, 0, 2, 0, 0};
+#endif
+
+PyModuleDef_Slot slots[] = {
+    {Py_mod_exec, reinterpret_cast<void*>(exec_module)},
+#ifdef Py_mod_abi
+    {Py_mod_abi, &abi_info},
+#endif
+#ifdef Py_mod_gil
+    {Py_mod_gil, Py_MOD_GIL_NOT_USED},
+#endif
+#ifdef Py_mod_name
+    {Py_mod_name, const_cast<char*>("_scan")},
+    {Py_mod_doc, const_cast<char*>("")},
+#endif
+    {0, nullptr},
+};
+
+PyModuleDef definition = {
+    PyModuleDef_HEAD_INIT,
+    "_scan",
+    "",
+    0,
+    nullptr,
+    slots,
+    nullptr,
+    nullptr,
+    nullptr,
+};
+
+}  // namespace
+}  // namespace scan::lib
+
+PyMODINIT_FUNC PyInit__scan(void) { return PyModuleDef_Init(&scan::lib::definition); }
+
+#ifdef Py_mod_abi
+// Interpreters that load modules through the export hook take the slots directly.
+extern "C" __attribute__((visibility("default"))) PyModuleDef_Slot* PyModExport__scan(void) {
+    return scan::lib::slots;
+}
+#endif
