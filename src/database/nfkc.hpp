@@ -1,0 +1,16 @@
+#pragma once
+
+// Unicode normalisation form NFKC (UAX #15) over the UCD 17.0.0 tables.
+
+#include <string>
+#include <string_view>
+
+namespace scan::db {
+
+// Appends the NFKC form of utf8, which must be valid UTF-8, to out. Runs in
+// time linear in the text, however long its runs of combining marks; it
+// allocates nothing but the growth of out, except for a run of more than a few
+// dozen characters that compose or reorder together.
+void append_nfkc(std::string& out, std::string_view utf8);
+
+}  // namespace scan::db

@@ -1,0 +1,63 @@
+#include "database/quoted_form.hpp"
+
+#include "common/result.hpp"
+#include "common/utf8.hpp"
+#include "database/unicode_properties.hpp"
+
+namespace scan::db {
+
+namespace {
+
+void append_code_point_escape(std::string& out, char32_t cp) {
+    static constexpr char digits[] = "0123456789abcdef";
+    char hex[8];
+    int count = 0;
+    do {
+        hex[count++] = digits[cp & 0xF];
+        cp >>= 4;
+    } while (cp != 0);
+    out += "\\u{";
+    while (count > 0) out.push_back(hex[--count]);
+    out.push_back('}');
+}
+
+// The escape of a character that has a short one, or nullptr.
+const char* short_escape(char32_t cp) {
+    switch (cp) {
+        case U'"': return "\\\"";
+        case U'\\': return "\\\\";
+        case U'\t': return "\\t";
+        case U'\r': return "\\r";
+        case U'\n': return "\\n";
+        case U'\0': return "\\0";
+        default: return nullptr;
+    }
+}
+
+}  // namespace
+
+std::string quoted_form(std::string_view utf8) {
+    std::string out;
+    out.reserve(utf8.size() + 2);
+    out.push_back('"');
+    std::size_t pos = 0;
+    while (pos < utf8.size()) {
+        utf8::Decoded d = utf8::decode(utf8, pos);
+        if (d.length == 0) internal_failure("quoted text ends inside a character");
+        if (const char* escape = short_escape(d.code_point)) {
+            out += escape;
+        } else {
+            const CharacterRecord& record = character_record(d.code_point);
+            if ((record.flags & character_flag::grapheme_extend) || !(record.flags & character_flag::printable)) {
+                append_code_point_escape(out, d.code_point);
+            } else {
+                out.append(utf8, pos, d.length);
+            }
+        }
+        pos += d.length;
+    }
+    out.push_back('"');
+    return out;
+}
+
+}  // namespace scan::db

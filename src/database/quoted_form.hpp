@@ -1,0 +1,16 @@
+#pragma once
+
+// How error messages show a user's text: between double quotation marks, with
+// backslash escapes for the quotation mark, the backslash, tab, carriage
+// return, line feed and U+0000, and \u{hex} for combining marks
+// (Grapheme_Extend) and characters that print as nothing or as blank space.
+
+#include <string>
+#include <string_view>
+
+namespace scan::db {
+
+// utf8 must be valid UTF-8.
+std::string quoted_form(std::string_view utf8);
+
+}  // namespace scan::db

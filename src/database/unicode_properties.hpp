@@ -1,0 +1,40 @@
+#pragma once
+
+// Character properties of UCD 17.0.0 over the compiled-in two-stage tables.
+// Every lookup is two indexed reads; code points above U+10FFFF are treated
+// as unassigned (Cn, no property).
+
+#include <cstdint>
+#include <string_view>
+
+#include "database/generated/unicode_tables.hpp"
+#include "database/unicode_layout.hpp"
+
+namespace scan::db {
+
+inline const CharacterRecord& character_record(char32_t cp) {
+    static constexpr CharacterRecord unassigned{GeneralCategory::Cn, 0, 0};
+    if (cp >= kCodePointLimit) return unassigned;
+    constexpr unsigned shift = generated::kCharacterShift;
+    std::size_t block = generated::kCharacterIndex1[cp >> shift];
+    return generated::kCharacterRecords[generated::kCharacterIndex2[(block << shift) | (cp & ((1u << shift) - 1))]];
+}
+
+GeneralCategory general_category(char32_t cp);
+std::uint8_t canonical_combining_class(char32_t cp);
+bool is_alphabetic(char32_t cp);
+bool is_grapheme_extend(char32_t cp);
+
+// A character that may stand inside an emoji name: Alphabetic, a number (Nd,
+// Nl, No), or one of a few listed punctuation marks, quotation marks and
+// combining marks.
+bool is_name_char(char32_t cp);
+
+// Shown as itself in a quoted text: every category but Cc, Cf, Cs, Co, Cn,
+// Zl, Zp and Zs, and U+0020 SPACE.
+bool is_printable_for_quoting(char32_t cp);
+
+// The two-letter name of a category ("Lu", "Cn", ...).
+std::string_view category_name(GeneralCategory category);
+
+}  // namespace scan::db
