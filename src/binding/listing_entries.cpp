@@ -1,0 +1,97 @@
+// emoji_list, distinct_emoji_list and emoji_count. emoji_list builds its
+// dictionaries here while it drives the scanner, so no list of matches is
+// kept in between.
+
+#include "binding/arguments.hpp"
+#include "binding/call_guard.hpp"
+#include "binding/conversions.hpp"
+#include "binding/entries.hpp"
+#include "binding/py_ref.hpp"
+#include "binding/results.hpp"
+#include "text/emoji_scanner.hpp"
+#include "text/listing.hpp"
+
+namespace scan::binding {
+namespace {
+
+constexpr FunctionDescriptor kEmojiList{"emoji_list()", {"string"}, 1, 1, {}, 0};
+constexpr FunctionDescriptor kDistinctEmojiList{"distinct_emoji_list()", {"string"}, 1, 1, {}, 0};
+constexpr FunctionDescriptor kEmojiCount{"emoji_count()", {"string"}, 1, 1, {"unique"}, 1};
+
+PyObject* created(PyObject* object) { return object ? object : object_creation_failed(); }
+
+// Stores a new value under key; false with the exception set when either fails.
+bool store(PyObject* dict, PyObject* key, PyRef value) {
+    return value && PyDict_SetItem(dict, key, value.get()) == 0;
+}
+
+// The list of {"emoji", "match_start", "match_end"} dictionaries. Whatever
+// has been built is released by the references when a step fails.
+PyObject* match_dictionaries(std::string_view text) {
+    PyRef emoji_key(make_str("emoji"));
+    PyRef start_key(emoji_key ? make_str("match_start") : nullptr);
+    PyRef end_key(start_key ? make_str("match_end") : nullptr);
+    if (!end_key) return nullptr;
+    PyRef list(created(PyList_New(0)));
+    if (!list) return nullptr;
+    text::EmojiScanner scanner(text);
+    while (auto match = scanner.next_match()) {
+        PyRef dict(created(PyDict_New()));
+        if (!dict) return nullptr;
+        std::string_view emoji = text.substr(match->byte_start, match->byte_end - match->byte_start);
+        if (!store(dict.get(), emoji_key.get(), PyRef(make_str(emoji))) ||
+            !store(dict.get(), start_key.get(), PyRef(make_int(match->char_start))) ||
+            !store(dict.get(), end_key.get(), PyRef(make_int(match->char_end))))
+            return nullptr;
+        if (PyList_Append(list.get(), dict.get()) < 0) return nullptr;
+    }
+    return list.release();
+}
+
+PyObject* distinct_texts(std::string_view text) {
+    std::vector<std::string_view> texts = text::distinct_emoji_texts(text);
+    PyRef list(created(PyList_New(static_cast<Py_ssize_t>(texts.size()))));
+    if (!list) return nullptr;
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        PyObject* item = make_str(texts[i]);
+        if (!item) return nullptr;  // the unfilled slots are NULL, which the list's release skips
+        PyList_SET_ITEM(list.get(), static_cast<Py_ssize_t>(i), item);
+    }
+    return list.release();
+}
+
+}  // namespace
+
+PyObject* emoji_list_entry(PyObject*, PyObject* const* args, Py_ssize_t nargsf, PyObject* kwnames) {
+    return guarded_call([&]() -> PyObject* {
+        std::array<PyObject*, kMaxParameters> slots;
+        if (!bind_arguments(kEmojiList, args, nargsf, kwnames, slots)) return nullptr;
+        std::string_view text;
+        if (!convert_text(slots[0], "string", text)) return nullptr;
+        return match_dictionaries(text);
+    });
+}
+
+PyObject* distinct_emoji_list_entry(PyObject*, PyObject* const* args, Py_ssize_t nargsf, PyObject* kwnames) {
+    return guarded_call([&]() -> PyObject* {
+        std::array<PyObject*, kMaxParameters> slots;
+        if (!bind_arguments(kDistinctEmojiList, args, nargsf, kwnames, slots)) return nullptr;
+        std::string_view text;
+        if (!convert_text(slots[0], "string", text)) return nullptr;
+        return distinct_texts(text);
+    });
+}
+
+PyObject* emoji_count_entry(PyObject*, PyObject* const* args, Py_ssize_t nargsf, PyObject* kwnames) {
+    return guarded_call([&]() -> PyObject* {
+        std::array<PyObject*, kMaxParameters> slots;
+        if (!bind_arguments(kEmojiCount, args, nargsf, kwnames, slots)) return nullptr;
+        std::string_view text;
+        if (!convert_text(slots[0], "string", text)) return nullptr;
+        bool unique = false;
+        if (slots[1] && !convert_flag(slots[1], "unique", unique)) return nullptr;
+        return make_int(unique ? text::count_distinct_emoji(text) : text::count_emoji(text));
+    });
+}
+
+}  // namespace scan::binding

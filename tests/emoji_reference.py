@@ -1,0 +1,63 @@
+"""An independent reading of the published emoji test data, and generated texts to scan.
+
+The reference scanner works on Python strings with a set of sequences, so it shares
+nothing with the module's trie but the data file both are made from.
+"""
+
+import os
+import random
+from functools import lru_cache
+from pathlib import Path
+
+import pytest
+
+DATA = Path(os.environ.get("SCAN_TEST_DATA", Path(__file__).resolve().parents[2] / "shared" / "data"))
+EMOJI_TEST = DATA / "unicode" / "emoji-17.0" / "emoji-test.txt"
+
+
+@lru_cache(maxsize=None)
+def emoji_sequences():
+    """Every sequence of emoji-test.txt as a str; skips the test when the data is absent."""
+    if not EMOJI_TEST.is_file():
+        pytest.skip(f"no emoji test data at {EMOJI_TEST}")
+    sequences = set()
+    for line in EMOJI_TEST.read_text(encoding="utf-8").splitlines():
+        fields = line.split("#", 1)[0].split(";")
+        if len(fields) == 2:
+            sequences.add("".join(chr(int(cp, 16)) for cp in fields[0].split()))
+    return frozenset(sequences)
+
+
+def reference_matches(text):
+    """(start, end) code point offsets of the leftmost-longest emoji, stepping one character on a miss."""
+    sequences = emoji_sequences()
+    longest = max(map(len, sequences))
+    matches = []
+    pos = 0
+    while pos < len(text):
+        for length in range(min(longest, len(text) - pos), 0, -1):
+            if text[pos:pos + length] in sequences:
+                matches.append((pos, pos + length))
+                pos += length
+                break
+        else:
+            pos += 1
+    return matches
+
+
+# Pieces of emoji sequences and their neighbours: whole emoji, joiners, both
+# selectors, skin tones, regional indicators, keycap parts, tag characters,
+# digits, letters, and characters of every UTF-8 length.
+FRAGMENTS = [
+    "\U0001F600", "\U0001F44D", "\U0001F3FB", "\U0001F3FD", "\u200d", "\ufe0f", "\ufe0e",
+    "\U0001F468", "\U0001F469", "\U0001F467", "\U0001F466", "\u2764", "\U0001F525", "\U0001F308",
+    "\U0001F3F3", "\U0001F3F4", "\U000E0067", "\U000E0062", "\U000E0065", "\U000E006E", "\U000E007F",
+    "\U0001F1FA", "\U0001F1F8", "\U0001F1E6", "\U0001F1E8", "\U0001F1F1", "\u20e3", "#", "*",
+    "0", "1", "9", "a", "Z", " ", "\u00e9", "\u4e2d", "\U0001D538", "\0", "\u263a", "\u231a",
+    "\U0001F9D1", "\U0001F91D", "\u2640", "\u2642", "\U0001F170",
+]
+
+
+def generated_texts(count=400, seed=20250804):
+    rng = random.Random(seed)
+    return ["".join(rng.choice(FRAGMENTS) for _ in range(rng.randint(0, 24))) for _ in range(count)]

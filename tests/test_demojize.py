@@ -1,0 +1,159 @@
+"""demojize: emoji into names, languages, delimiters and stray selectors."""
+
+import re
+
+import pytest
+
+import _scan
+from support import expect_notes
+
+THUMBS = "\U0001F44D"
+
+# (text, keyword arguments, expected)
+CASES = [
+    ("", {}, ""),
+    ("plain text, 123 # *", {}, "plain text, 123 # *"),
+    ("I \u2764\ufe0f you", {}, "I :red_heart: you"),
+    ("I \u2764 you", {}, "I :red_heart: you"),
+    (THUMBS, {}, ":thumbs_up:"),
+    (THUMBS, {"language": "alias"}, ":thumbsup:"),
+    (THUMBS, {"language": "es"}, ":pulgar_hacia_arriba:"),
+    ("\U0001FAB2", {"language": "alias"}, ":beetle:"),
+    (THUMBS, {"delimiters": ("<", ">")}, "<thumbs_up>"),
+    (THUMBS, {"delimiters": ("", "")}, "thumbs_up"),
+    (THUMBS, {"delimiters": ("{{", "}}")}, "{{thumbs_up}}"),
+    (THUMBS, {"delimiters": (":", "")}, ":thumbs_up"),
+    (THUMBS, {"delimiters": ("\ufe0f", "\ufe0e")}, "\ufe0fthumbs_up\ufe0e"),
+    (THUMBS + THUMBS, {}, ":thumbs_up::thumbs_up:"),
+    ("\U0001F468\u200d\U0001F469\u200d\U0001F466", {}, ":family_man_woman_boy:"),
+    ("\U0001F44D\U0001F3FD", {}, ":thumbs_up_medium_skin_tone:"),
+    ("#\ufe0f\u20e3", {}, ":keycap_#:"),
+    ("#\ufe0f", {}, "#"),
+    ("\u2764\ufe0e", {}, ":red_heart:"),
+    ("\ufe0f\ufe0e\ufe0f", {}, ""),
+    ("a\ufe0fb\ufe0ec", {}, "abc"),
+    ("\u231a\ufe0f", {}, ":watch:"),
+    ("\U0001F170\ufe0f", {"language": "ru"}, ":ii_группа_крови:"),
+    ("\U0001F170", {"language": "ru"}, ":II_группа_крови:"),
+    ("\u00e9\0\U0001F600\0", {}, "\u00e9\0:grinning_face:\0"),
+]
+
+
+@pytest.mark.parametrize("text, keywords, expected", CASES)
+def test_demojize_cases(text, keywords, expected):
+    assert _scan.demojize(text, **keywords) == expected
+
+
+# The rows of the name tables that every build must reproduce: emoji and their
+# names in es, de, ja and zh, then English and the first alias.
+ROWS = [
+    (["\U0001F947"], ":medalla_de_oro:", ":goldmedaille:", ":金メダル:", ":金牌:", ":1st_place_medal:", ":1st_place_medal:"),
+    (["\U0001F1E8\U0001F1F1"], ":bandera_chile:", ":flagge_chile:", ":旗_チリ:", ":智利:", ":Chile:", ":flag_for_Chile:"),
+    (["\U0001F415"], ":perro:", ":hund:", ":イヌ:", ":狗:", ":dog:", ":dog2:"),
+    (["\U0001F436"], ":cara_de_perro:", ":hundegesicht:", ":イヌの顔:", ":狗脸:", ":dog_face:", ":dog:"),
+    (["#\ufe0f\u20e3", "#\u20e3"], ":teclas_#:", ":taste_#:", ":囲み数字_#:", ":按键_#:", ":keycap_#:", ":hash:"),
+    (["\u2764\ufe0f", "\u2764"], ":corazón_rojo:", ":rotes_herz:", ":赤いハート:", ":红心:", ":red_heart:", ":heart:"),
+    ([THUMBS], ":pulgar_hacia_arriba:", ":daumen_hoch:", ":サムズアップ:", ":拇指向上:", ":thumbs_up:", ":thumbsup:"),
+    (["\U0001F170\ufe0f", "\U0001F170"], ":grupo_sanguíneo_a:", ":großbuchstabe_a_in_rotem_quadrat:", ":血液型a型:",
+     ":A型血:", ":A_button_(blood_type):", ":a:"),
+]
+ROW_LANGUAGES = ["es", "de", "ja", "zh", "en", "alias"]
+
+
+@pytest.mark.parametrize("row", ROWS, ids=lambda row: ascii(row[0][0]))
+def test_name_table_rows(row):
+    forms, names = row[0], row[1:]
+    for form in forms:
+        for language, name in zip(ROW_LANGUAGES, names):
+            assert _scan.demojize("<" + form + ">", language=language) == "<" + name + ">", (ascii(form), language)
+            assert _scan.demojize(form, language=language, delimiters=("[", "]")) == "[" + name[1:-1] + "]"
+
+
+@pytest.mark.parametrize("language", _scan.LANGUAGES + ["alias"])
+def test_every_language_names_every_row(language):
+    text = "a" + THUMBS + " \U0001F1E8\U0001F1F1\u2764\ufe0fz"
+    colons = _scan.demojize(text, language=language)
+    names = re.fullmatch(r"a:([^: ]+): :([^: ]+)::([^: ]+):z", colons)
+    assert names, colons
+    thumbs, chile, heart = names.groups()
+    assert _scan.demojize(text, language=language, delimiters=("\x01", "\x02")) == \
+        f"a\x01{thumbs}\x02 \x01{chile}\x02\x01{heart}\x02z"
+
+
+def test_a_record_without_a_name_stays_as_it_is():
+    # The "id" names have no keycap number sign; its selector stays inside the match.
+    for text in ["#\ufe0f\u20e3", "#\u20e3"]:
+        assert _scan.demojize("x" + text + THUMBS, language="id", delimiters=("<", ">")) == \
+            "x" + text + "<jempol_ke_atas>"
+    assert _scan.demojize("0\ufe0f\u20e3", language="id") == ":keycap_0:"
+
+
+@pytest.mark.parametrize("code, quoted", [
+    ("EN", '"EN"'),
+    ("En", '"En"'),
+    (" en", '" en"'),
+    ("en-US", '"en-US"'),
+    ("english", '"english"'),
+    ("", '""'),
+    ("xx", '"xx"'),
+    ('"\\\t\r\n\0', '"\\"\\\\\\t\\r\\n\\0"'),
+    ("e\u0301", '"e\\u{301}"'),
+    ("a\u200bb\u00a0c", '"a\\u{200b}b\\u{a0}c"'),
+    ("it's \u65e5\u672c \u00df", '"it\'s \u65e5\u672c \u00df"'),
+    ("\U0001F600", '"\U0001F600"'),
+])
+def test_unsupported_language(code, quoted):
+    for text in ["", "no emoji", THUMBS]:
+        with pytest.raises(ValueError) as caught:
+            _scan.demojize(text, language=code)
+        assert str(caught.value) == "Unsupported language: " + quoted
+        expect_notes(caught.value)
+
+
+@pytest.mark.parametrize("delimiters, error, message", [
+    ([":", ":"], TypeError, "'list' object is not an instance of 'tuple'"),
+    (None, TypeError, "'None' is not an instance of 'tuple'"),
+    ((":",), ValueError, "expected tuple of length 2, but got tuple of length 1"),
+    ((":", ":", ":"), ValueError, "expected tuple of length 2, but got tuple of length 3"),
+    ((":", 1), TypeError, "'int' object is not an instance of 'str'"),
+    ((b":", ":"), TypeError, "'bytes' object is not an instance of 'str'"),
+])
+def test_bad_delimiters_are_reported_before_a_bad_language(delimiters, error, message):
+    with pytest.raises(error) as caught:
+        _scan.demojize(THUMBS, language="xx", delimiters=delimiters)
+    assert str(caught.value) == message
+    expect_notes(caught.value, "while processing 'delimiters'")
+
+
+@pytest.mark.parametrize("arguments, keywords, parameter", [
+    ((5,), {"language": "xx"}, "string"),
+    ((None,), {}, "string"),
+    (("x",), {"language": None}, "language"),
+    (("x",), {"language": b"en", "delimiters": [":"]}, "language"),
+])
+def test_arguments_are_converted_in_order(arguments, keywords, parameter):
+    with pytest.raises(TypeError) as caught:
+        _scan.demojize(*arguments, **keywords)
+    expect_notes(caught.value, f"while processing '{parameter}'")
+
+
+def test_subclasses_and_keywords():
+    class Text(str):
+        pass
+
+    class Pair(tuple):
+        pass
+
+    assert _scan.demojize(string=Text(THUMBS), language=Text("es"), delimiters=Pair(("<", ">"))) == \
+        "<pulgar_hacia_arriba>"
+
+
+def test_language_is_keyword_only():
+    with pytest.raises(TypeError) as caught:
+        _scan.demojize(THUMBS, "es")
+    assert str(caught.value) == "demojize() takes 1 positional arguments but 2 were given"
+
+
+def test_long_text():
+    text = ("word \u2764\ufe0f\ufe0e " * 3000) + THUMBS
+    assert _scan.demojize(text) == ("word :red_heart: " * 3000) + ":thumbs_up:"

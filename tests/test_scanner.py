@@ -1,0 +1,89 @@
+"""The emoji scanner, seen through the offsets that emoji_list reports."""
+
+import pytest
+
+import _scan
+from emoji_reference import emoji_sequences, generated_texts, reference_matches
+
+# (text, [(match_start, match_end), ...]) in code points.
+CASES = [
+    ("", []),
+    ("plain ASCII text, with punctuation!?", []),
+    ("1", []),
+    ("#", []),
+    ("*", []),
+    ("0123456789 #* 42", []),
+    ("1\ufe0f\u20e3", [(0, 3)]),
+    ("12\u20e3", [(1, 3)]),
+    ("#1\ufe0f\u20e32", [(1, 4)]),
+    ("*\u20e3", [(0, 2)]),
+    ("1\ufe0f", []),
+    ("\u20e3", []),
+    ("a\U0001F600b", [(1, 2)]),
+    ("\U0001F600\U0001F600", [(0, 1), (1, 2)]),
+    ("\U0001F44D\U0001F3FB\U0001F3FB", [(0, 2), (2, 3)]),
+    ("\U0001F468\u200d\U0001F469\u200dx", [(0, 1), (2, 3)]),
+    ("\U0001F468\u200d\U0001F469\u200d", [(0, 1), (2, 3)]),
+    ("\U0001F468\u200d\U0001F469\u200d\U0001F467", [(0, 5)]),
+    ("\U0001F3F3\ufe0f\u200d\U0001F308", [(0, 4)]),
+    ("\U0001F3F3\u200d\U0001F308", [(0, 3)]),
+    ("\U0001F3F3\ufe0f\u200d", [(0, 2)]),
+    ("\u231a\ufe0f", [(0, 1)]),
+    ("\u263a\ufe0f", [(0, 2)]),
+    ("\u2764\ufe0e", [(0, 1)]),
+    ("\u2764\ufe0f", [(0, 2)]),
+    ("\ufe0f\u2764", [(1, 2)]),
+    ("\u200d\ufe0f\ufe0e", []),
+    ("\U0001F1FA\U0001F1F8", [(0, 2)]),
+    ("\U0001F1FA\U0001F1F8\U0001F1E6", [(0, 2)]),
+    ("\U0001F1E6\U0001F1E7", []),
+    ("\U0001F1E6\U0001F1E7\U0001F1FA\U0001F1F8", [(2, 4)]),  # the pair B U after the miss is no flag either
+    ("\U0001F3F4\U000E0067\U000E0062\U000E0065\U000E006E\U000E0067\U000E007F", [(0, 7)]),
+    ("\U0001F3F4\U000E0067\U000E0062", [(0, 1)]),
+    ("\U0001F3FB", [(0, 1)]),
+    ("\u00e9\U0001F600", [(1, 2)]),
+    ("\u00e9\u4e2d\U0001D538\U0001F600", [(3, 4)]),
+    ("\0\U0001F600\0", [(1, 2)]),
+    ("\U0001F9D1\u200d\U0001F91D\u200d\U0001F9D1", [(0, 5)]),
+]
+
+
+def offsets(text):
+    return [(m["match_start"], m["match_end"]) for m in _scan.emoji_list(text)]
+
+
+@pytest.mark.parametrize("text, expected", CASES)
+def test_scanner_cases(text, expected):
+    matches = _scan.emoji_list(text)
+    assert [(m["match_start"], m["match_end"]) for m in matches] == expected
+    for m in matches:
+        assert list(m) == ["emoji", "match_start", "match_end"]
+        assert m["emoji"] == text[m["match_start"]:m["match_end"]]
+
+
+def test_byte_and_code_point_offsets_differ():
+    # "a" is one byte, U+00E9 two, U+1F600 four: the reported offsets are code points.
+    assert offsets("a\U0001F600b") == [(1, 2)]
+    assert offsets("\u00e9\U0001F600") == [(1, 2)]
+
+
+def test_joined_and_unjoined_flags_are_different_records():
+    assert len(_scan.distinct_emoji_list("\U0001F3F3\ufe0f\u200d\U0001F308\U0001F3F3\u200d\U0001F308")) == 2
+
+
+def test_generated_texts_agree_with_the_published_sequences():
+    texts = generated_texts()
+    mismatches = [(ascii(t), offsets(t), reference_matches(t)) for t in texts if offsets(t) != reference_matches(t)]
+    assert mismatches == []
+    assert sum(len(reference_matches(t)) for t in texts) > 500  # the texts do hold many emoji
+
+
+def test_every_published_sequence_is_one_match():
+    for sequence in emoji_sequences():
+        assert offsets("x" + sequence + "x") == [(1, 1 + len(sequence))], ascii(sequence)
+
+
+def test_long_text():
+    text = ("word \U0001F44D\U0001F3FD, " * 5000) + "1\ufe0f\u20e3"
+    assert _scan.emoji_count(text) == 5001
+    assert offsets(text)[-1] == (len(text) - 3, len(text))
