@@ -1,0 +1,207 @@
+"""The names of the records in the thirteen other languages.
+
+Each name is the CLDR 48 short name (`tts`) of the group's primary record,
+brought into the stored form: NFKC, lower-cased with the simple mappings
+(except in Chinese, whose names keep their Latin capitals), colons and format
+characters deleted, every run of other characters that may not stand in a name
+turned into one underscore, wrapped in colons. The records of a group share
+their primary record's name unless an exception below says otherwise.
+"""
+
+import json
+
+from checks import expect, expect_equal
+
+# The `Other` index order.
+OTHER_LANGUAGES = ("es", "ja", "ko", "pt", "it", "fr", "de", "fa", "id", "zh", "ru", "tr", "ar")
+
+ANNOTATIONS = "cldr-48/annotations/{}.json"
+DERIVED_ANNOTATIONS = "cldr-48/annotationsDerived/{}.json"
+SOURCES = ["cldr-48/annotations/<lang>.json, cldr-48/annotationsDerived/<lang>.json (CLDR 48.2)"]
+
+VS16 = "\ufe0f"
+REGIONAL_INDICATORS = range(0x1F1E6, 0x1F200)
+
+# Languages whose names are not lower-cased.
+KEEPS_CASE = frozenset(("zh",))
+# Languages that name a two-letter regional flag by its region alone, without the flag word.
+FLAG_BY_REGION_ALONE = frozenset(("zh",))
+
+# Names that the published annotations do not give: (language, code points of
+# a non-primary record) -> its stored name, which replaces the one it would
+# share with its primary record. Russian names the bare U+1F170 with the
+# capitals of the blood group, the emoji form U+1F170 U+FE0F lower-cased.
+EXCEPTIONS = {
+    ("ru", (0x1F170,)): ":II_группа_крови:",
+}
+
+# Primary records without a short name: (language, English name).
+EXPECTED_MISSING = {("id", ":keycap_#:"), ("id", ":keycap_*:"), ("id", ":keycap_10:")}
+
+# Names of well-known emoji: English name -> {language: name} for every record of the
+# group, and (code points, language) -> name for single records, which take precedence.
+KNOWN_NAMES = {
+    ":1st_place_medal:": {"es": ":medalla_de_oro:", "de": ":goldmedaille:", "ja": ":金メダル:", "zh": ":金牌:"},
+    ":Chile:": {"es": ":bandera_chile:", "de": ":flagge_chile:", "ja": ":旗_チリ:", "zh": ":智利:"},
+    ":dog:": {"es": ":perro:", "de": ":hund:", "ja": ":イヌ:", "zh": ":狗:", "ru": ":собака:"},
+    ":dog_face:": {"es": ":cara_de_perro:", "de": ":hundegesicht:", "ja": ":イヌの顔:", "zh": ":狗脸:"},
+    ":keycap_#:": {"es": ":teclas_#:", "de": ":taste_#:", "ja": ":囲み数字_#:", "zh": ":按键_#:"},
+    ":keycap_0:": {"id": ":keycap_0:"},
+    ":red_heart:": {"es": ":corazón_rojo:", "de": ":rotes_herz:", "ja": ":赤いハート:", "zh": ":红心:"},
+    ":thumbs_up:": {"es": ":pulgar_hacia_arriba:", "de": ":daumen_hoch:", "ja": ":サムズアップ:", "zh": ":拇指向上:"},
+    ":A_button_(blood_type):": {"es": ":grupo_sanguíneo_a:", "de": ":großbuchstabe_a_in_rotem_quadrat:",
+                                "ja": ":血液型a型:", "zh": ":A型血:"},
+}
+KNOWN_RECORD_NAMES = {
+    ((0x1F170, 0xFE0F), "ru"): ":ii_группа_крови:",
+    ((0x1F170,), "ru"): ":II_группа_крови:",
+}
+
+
+class LocalizedNames:
+    """columns[n][id]: the stored name of record id in language n, or None."""
+
+    def __init__(self, columns):
+        self.columns = columns
+
+
+def _load_annotations(data, language):
+    """The two tables text -> short name: the annotations, then the derived annotations."""
+    tables = []
+    for pattern, top in ((ANNOTATIONS, "annotations"), (DERIVED_ANNOTATIONS, "annotationsDerived")):
+        path = data / pattern.format(language)
+        expect(path.is_file(), f"the CLDR file {path} exists")
+        with open(path, encoding="utf-8") as f:
+            document = json.load(f)
+        entries = document[top]["annotations"]
+        tables.append({text: entry["tts"][0] for text, entry in entries.items() if entry.get("tts")})
+    return tables
+
+
+def _short_name(tables, text):
+    for table in tables:
+        for key in (text, text.replace(VS16, "")):
+            name = table.get(key)
+            if name is not None:
+                return name
+    return None
+
+
+def _is_regional_flag(text):
+    return len(text) == 2 and all(ord(c) in REGIONAL_INDICATORS for c in text)
+
+
+class _CharacterRule(dict):
+    """Code point -> what the stored form makes of it: None (deleted), a space
+    (a separator) or the character itself, lower-cased first where the
+    language lower-cases. Filled on first use, for str.translate."""
+
+    def __init__(self, forms, lower_case):
+        super().__init__()
+        self._forms = forms
+        self._lower_case = lower_case
+
+    def __missing__(self, cp):
+        ucd = self._forms.ucd
+        if self._lower_case:
+            cp = ucd.simple_lowercase(cp)
+        c = chr(cp)
+        if c == ":" or ucd.general_category(cp) == "Cf":
+            rule = None
+        elif self._forms.is_name_char(c):
+            rule = c
+        else:
+            rule = " "
+        self[cp] = rule
+        return rule
+
+
+def stored_form(short_name, rule, forms):
+    """The stored name of a CLDR short name, by the character rule of its language."""
+    words = forms.nfkc(short_name).translate(rule).split(" ")
+    return ":" + "_".join(w for w in words if w) + ":"
+
+
+def _region_alone(short_name, language, flag_words):
+    """The short name of a regional flag without the language's flag word and its colon."""
+    word, colon, region = short_name.partition(":")
+    expect(colon == ":", f"{language} flag name {short_name!r} holds the flag word and a colon")
+    flag_words.add(word)
+    return region
+
+
+def build(table, data, forms):
+    columns = []
+    for language in OTHER_LANGUAGES:
+        tables = _load_annotations(data, language)
+        column = [None] * len(table.records)
+        rule = _CharacterRule(forms, language not in KEEPS_CASE)
+        flag_words = set()
+        for group_index, group in enumerate(table.groups):
+            first = table.primary_ids[group_index]
+            text = group.primary.text
+            short_name = _short_name(tables, text)
+            if short_name is None:
+                continue
+            if language in FLAG_BY_REGION_ALONE and _is_regional_flag(text):
+                short_name = _region_alone(short_name, language, flag_words)
+            name = stored_form(short_name, rule, forms)
+            for offset in range(len(group.records)):
+                column[first + offset] = name
+        if language in FLAG_BY_REGION_ALONE:
+            expect_equal(len(flag_words), 1, f"flag words of the {language} regional flag names")
+        columns.append(column)
+    _apply_exceptions(table, columns)
+    names = LocalizedNames(columns)
+    check(table, names, forms)
+    return names
+
+
+def _apply_exceptions(table, columns):
+    by_text = {r.code_points: eid for eid, r in enumerate(table.records)}
+    for (language, code_points), name in EXCEPTIONS.items():
+        eid = by_text.get(code_points)
+        expect(eid is not None, f"the exception record {code_points} exists")
+        expect(table.primary_of[eid] != eid, f"the exception record {code_points} is not a primary record")
+        column = columns[OTHER_LANGUAGES.index(language)]
+        expect(column[eid] not in (None, name), f"the {language} exception for {code_points} changes a name")
+        column[eid] = name
+
+
+def check(table, names, forms):
+    missing = set()
+    valid = {}
+    for n, language in enumerate(OTHER_LANGUAGES):
+        column = names.columns[n]
+        primaries = [column[eid] for eid in table.primary_ids]
+        for eid, name in enumerate(column):
+            if name is None:
+                expect(column[table.primary_of[eid]] is None, f"{language}: record {eid} is named like its primary")
+                continue
+            if name not in valid:
+                valid[name] = forms.is_valid(name)
+            expect(valid[name], f"{language} name {name!r} of record {eid} is a valid stored name")
+        present = [p for p in primaries if p is not None]
+        expect_equal(len(set(present)), len(present), f"distinct {language} names of the primary records")
+        missing |= {(language, table.english_name[eid]) for eid in table.primary_ids if column[eid] is None}
+    expect_equal(missing, EXPECTED_MISSING, "primary records without a localized name")
+    primary_by_english = {table.english_name[eid]: eid for eid in table.primary_ids}
+    for english, row in KNOWN_NAMES.items():
+        for language, expected in row.items():
+            n = OTHER_LANGUAGES.index(language)
+            first = primary_by_english[english]
+            for eid in range(first, first + len(table.groups[table.group_of[first]].records)):
+                if (table.records[eid].code_points, language) in KNOWN_RECORD_NAMES:
+                    continue
+                expect_equal(names.columns[n][eid], expected, f"{language} name of record {eid} ({english})")
+    by_text = {r.code_points: eid for eid, r in enumerate(table.records)}
+    for (code_points, language), expected in KNOWN_RECORD_NAMES.items():
+        eid = by_text[code_points]
+        expect_equal(names.columns[OTHER_LANGUAGES.index(language)][eid], expected,
+                     f"{language} name of record {eid}")
+
+
+def differing_from_primary(table, names):
+    """Per language, the number of records whose name differs from their primary record's."""
+    return {language: sum(1 for eid, name in enumerate(names.columns[n]) if name != names.columns[n][table.primary_of[eid]])
+            for n, language in enumerate(OTHER_LANGUAGES)}

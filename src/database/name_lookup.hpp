@@ -1,0 +1,21 @@
+#pragma once
+
+// The record that bears a name in a language: the reverse of emoji_name.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "database/emoji_table.hpp"
+#include "database/language.hpp"
+
+namespace scan::db {
+
+// name is the text between the delimiters, as the user wrote it. The key (a
+// colon, the NFKC form of the name, a colon) is built in key_buffer, which is
+// cleared first and keeps its capacity, so a reused buffer spares allocations.
+// The result is always a primary record (fully-qualified or component); an
+// empty name, or one that holds a colon, gives nothing.
+std::optional<EmojiId> lookup_name(std::string_view name, Language language, std::string& key_buffer);
+
+}  // namespace scan::db

@@ -1,0 +1,88 @@
+#include "database/name_tables.hpp"
+
+#include "common/result.hpp"
+#include "database/generated/emoji_columns.hpp"
+#include "database/generated/name_map.hpp"
+#include "database/generated/name_tables.hpp"
+#include "database/generated/variation_flags.hpp"
+#include "database/name_hash.hpp"
+#include "database/name_layout.hpp"
+
+namespace scan::db {
+
+static_assert(generated::kOtherLanguageCount == kOtherLanguageCount);
+
+const std::uint32_t kLongestStoredName = generated::kLongestStoredName;
+
+namespace {
+
+std::uint8_t checked_other(std::uint8_t index) {
+    if (index >= generated::kOtherLanguageCount) internal_failure("language index outside the localized tables");
+    return index;
+}
+
+std::optional<std::uint16_t> target(std::uint16_t stored) {
+    if (stored == kNoTarget) return std::nullopt;
+    if (stored >= generated::kRecordCount) internal_failure("name map target outside the emoji table");
+    return stored;
+}
+
+}  // namespace
+
+std::span<const TextRange> aliases_of(EmojiId id) {
+    const AliasSpan& span = generated::kAliasSpan[checked_id(id)];
+    if (span.first > span.end || span.end > generated::kAliasNameCount) internal_failure("alias span outside the alias names");
+    return {generated::kAliasName + span.first, span.end - span.first};
+}
+
+std::optional<std::string_view> emoji_name(EmojiId id, Language language) {
+    id = checked_id(id);
+    switch (language.kind) {
+        case Language::Kind::en: return pool_text(generated::kEnglishName[id]);
+        case Language::Kind::alias: {
+            std::span<const TextRange> aliases = aliases_of(id);
+            return pool_text(aliases.empty() ? generated::kEnglishName[id] : aliases.front());
+        }
+        case Language::Kind::other: {
+            const TextRange& name = generated::kLocalizedName[checked_other(language.index)][id];
+            if (name.start == 0 && name.end == 0) return std::nullopt;
+            return pool_text(name);
+        }
+    }
+    internal_failure("unknown language kind");
+}
+
+std::optional<NameTargets> find_in_name_map(std::string_view key) {
+    std::uint64_t h = name_hash(key, generated::kNameMapSeed);
+    const NameMapDisplacement& d = generated::kNameMapDisplacements[name_bucket(h, generated::kNameMapBucketCount)];
+    const NameMapSlot& slot = generated::kNameMapSlots[name_slot(h, d, generated::kNameMapSlotCount)];
+    // An empty slot's key (0, 0) views the empty text, which a caller's key may equal.
+    if (slot.key.end == 0 || pool_text(slot.key) != key) return std::nullopt;
+    std::optional<std::uint16_t> english = target(slot.english);
+    std::optional<std::uint16_t> alias = target(slot.alias);
+    if (!english && !alias) internal_failure("name map key without a target");
+    return NameTargets{slot.english, slot.alias};
+}
+
+std::optional<EmojiId> find_localized(std::string_view key, std::uint8_t other_index) {
+    std::uint8_t n = checked_other(other_index);
+    std::uint32_t first = generated::kLocalizedIndexStart[n];
+    std::uint32_t end = generated::kLocalizedIndexStart[n + 1];
+    if (first > end || end > generated::kLocalizedIndexSize) internal_failure("localized index block out of range");
+    if (first == end) return std::nullopt;
+    // Keep the last entry whose name is at most the key; string_view compares as unsigned bytes.
+    std::uint32_t base = first;
+    std::uint32_t size = end - first;
+    while (size > 1) {
+        std::uint32_t half = size / 2;
+        if (pool_text(generated::kLocalizedIndex[base + half].name) <= key) base += half;
+        size -= half;
+    }
+    const LocalizedEntry& entry = generated::kLocalizedIndex[base];
+    if (pool_text(entry.name) != key) return std::nullopt;
+    return checked_id(entry.id);
+}
+
+std::uint8_t variation_flag(EmojiId id) { return generated::kVariationFlags[checked_id(id)]; }
+
+}  // namespace scan::db

@@ -1,0 +1,52 @@
+#pragma once
+
+// The names of the records: English, the aliases (alternative English names)
+// and the thirteen other languages, and the two reverse tables that the name
+// lookup reads, the name map of English names and aliases and the sorted
+// per-language index of localized names. Every name is stored with its
+// colons, holds no space and no other colon, and is NFKC-stable.
+//
+// Nothing here allocates; every result views read-only data.
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string_view>
+
+#include "database/emoji_table.hpp"
+#include "database/language.hpp"
+#include "database/layout.hpp"
+
+namespace scan::db {
+
+// Bytes of the longest stored name of any language or alias, colons included.
+extern const std::uint32_t kLongestStoredName;
+
+// The record's name in the language, colons included: the English name; the
+// first alias, or the English name for a record without aliases; or the name
+// in the other language, nothing where that language has none.
+std::optional<std::string_view> emoji_name(EmojiId id, Language language);
+
+// The record's aliases in order (the same list for every record of a group).
+std::span<const TextRange> aliases_of(EmojiId id);
+
+// The targets of a name map key: the primary record whose English name the key
+// is, and the primary record of the group that has it as an alias; kNoTarget
+// (0xFFFF) for none.
+struct NameTargets {
+    std::uint16_t english;
+    std::uint16_t alias;
+};
+
+// key with its colons. One hash, one displacement read, one key comparison.
+std::optional<NameTargets> find_in_name_map(std::string_view key);
+
+// The primary record whose name in other language other_index (0 to 12) is
+// the key, colons included; a bisection over that language's sorted block.
+std::optional<EmojiId> find_localized(std::string_view key, std::uint8_t other_index);
+
+// 1 when the record is a single code point with standardized variation
+// sequences, alone or followed by U+FE0F; otherwise 0.
+std::uint8_t variation_flag(EmojiId id);
+
+}  // namespace scan::db
