@@ -13,9 +13,14 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 
+import candidate_bound  # noqa: E402
 import cpp_writer  # noqa: E402
 import emoji_table  # noqa: E402
+import name_tables  # noqa: E402
 import trie  # noqa: E402
+import ucd  # noqa: E402
+import unicode_tables  # noqa: E402
+import variation_flags  # noqa: E402
 from checks import GenerationError  # noqa: E402
 from string_pool import StringPool  # noqa: E402
 
@@ -32,7 +37,15 @@ def generate(data):
     emoji_sources = [f"{EMOJI_TEST} (Unicode emoji 17.0)"]
     files.update(emoji_table.emit(table, pool, emoji_sources))
     files.update(trie.emit(trie.build(table.records), emoji_sources))
-    files.update(emit_pool(pool, emoji_sources))
+    characters = ucd.load_cached(data)
+    names = name_tables.build(table, data, characters)
+    files.update(name_tables.emit(names, pool, emoji_sources + name_tables.SOURCES))
+    files.update(candidate_bound.emit(candidate_bound.build(names, characters),
+                                      emoji_sources + name_tables.SOURCES + ucd.SOURCES))
+    files.update(variation_flags.emit(variation_flags.build(table, data), emoji_sources + variation_flags.SOURCES))
+    files.update(emit_pool(pool, emoji_sources + name_tables.SOURCES))
+    ucd.check_nfkc(data, characters)
+    files.update(unicode_tables.emit(characters, ucd.SOURCES))
     return files
 
 

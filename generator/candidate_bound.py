@@ -1,0 +1,98 @@
+"""The longest candidate name that emojize needs to look up.
+
+emojize looks up the text between two delimiters after NFKC. NFKC never
+removes a code point: every decomposition mapping is at least one code point
+long, and reordering keeps the count. What shrinks a text is canonical
+composition, and a composite absorbs exactly the code points of its full
+canonical decomposition (a starter that has already absorbed k code points and
+then absorbs one more becomes the composite whose full decomposition has
+k + 1). So NFKC turns a text of n code points into at least n / D code
+points, where D is the longest full canonical decomposition of any character,
+Hangul syllables included. A key can only equal a stored name whose text
+between the colons has at most L code points, so a candidate of more than
+L * D code points can never be found.
+"""
+
+import cpp_writer
+from checks import expect, expect_equal
+from ucd import HANGUL_S_BASE, HANGUL_S_COUNT, HANGUL_T_COUNT
+
+# Measured on the published data; they change only with the data.
+MEASURED_LONGEST_CANONICAL_DECOMPOSITION = 4  # U+1F82 and 35 others
+MEASURED_LONGEST_NAME_CODE_POINTS = 100       # an "es" name
+
+
+def canonical_length(ucd, cp, known):
+    """Code points of the full canonical decomposition of cp; known caches the answers."""
+    length = known.get(cp)
+    if length is not None:
+        return length
+    s_index = cp - HANGUL_S_BASE
+    if 0 <= s_index < HANGUL_S_COUNT:
+        length = 2 if s_index % HANGUL_T_COUNT == 0 else 3
+    else:
+        entry = ucd.decomposition(cp)
+        if entry is None or entry[0]:  # no mapping, or a compatibility one
+            length = 1
+        else:
+            length = sum(canonical_length(ucd, part, known) for part in entry[1])
+    known[cp] = length
+    return length
+
+
+def longest_canonical_decomposition(ucd, known):
+    """D over every character: those with a mapping and the Hangul syllables (an LVT
+    syllable has three); every other character is its own decomposition."""
+    candidates = [cp for cp, _ in ucd.decomposition_items()]
+    candidates += range(HANGUL_S_BASE, HANGUL_S_BASE + HANGUL_S_COUNT)
+    return max(canonical_length(ucd, cp, known) for cp in candidates)
+
+
+def stored_names(names):
+    """Every stored name of every language and of the alias list, colons included."""
+    texts = list(names.table.english_name)
+    texts += [a for aliases in names.aliases.lists for a in aliases]
+    texts += [n for column in names.localized.columns for n in column if n is not None]
+    return texts
+
+
+def build(names, ucd):
+    """(L, D, L * D): the longest stored name between its colons in code points, the
+    longest full canonical decomposition, and the candidate bound."""
+    texts = stored_names(names)
+    expect(all(len(t) >= 3 and t[0] == ":" and t[-1] == ":" for t in texts),
+           "every stored name is wrapped in colons")
+    longest_name = max(len(t) - 2 for t in texts)
+    expect_equal(longest_name, MEASURED_LONGEST_NAME_CODE_POINTS,
+                 "code points of the longest stored name between its colons")
+    known = {}
+    decomposition = longest_canonical_decomposition(ucd, known)
+    expect_equal(decomposition, MEASURED_LONGEST_CANONICAL_DECOMPOSITION,
+                 "code points of the longest full canonical decomposition")
+    bound = longest_name * decomposition
+    # Whoever writes a stored name fully decomposed stays within the bound.
+    widest = max(sum(canonical_length(ucd, ord(c), known) for c in t[1:-1]) for t in texts)
+    expect(widest <= bound, f"every stored name, canonically decomposed, has at most {bound} code points")
+    return longest_name, decomposition, bound
+
+
+def emit(measured, sources):
+    longest_name, decomposition, bound = measured
+    header = cpp_writer.source_comment(sources) + f"""
+#pragma once
+
+#include <cstdint>
+
+namespace scan::db::generated {{
+
+// Code points of the longest stored name between its colons, in any language or alias.
+inline constexpr std::uint32_t kLongestNameCodePoints = {longest_name};
+// Code points of the longest full canonical decomposition of a character.
+inline constexpr std::uint32_t kLongestCanonicalDecomposition = {decomposition};
+// No text of more code points than this has an NFKC form that is a stored
+// name (see generator/candidate_bound.py).
+inline constexpr std::uint32_t kCandidateCodePointLimit = {bound};
+
+}}  // namespace scan::db::generated
+"""
+    return {"candidate_bound.hpp": header}

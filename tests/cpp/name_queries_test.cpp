@@ -1,0 +1,96 @@
+// Every stored name of the compiled-in tables, aliases included, through the
+// operations that read names: get_emoji_by_name finds what emojize emits, an
+// alias gives its group's primary record, and the generated length limit of
+// candidates covers every stored name. Everything is compiled in, so the data
+// folder is not read.
+
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/utf8.hpp"
+#include "database/emoji_table.hpp"
+#include "database/generated/candidate_bound.hpp"
+#include "database/language.hpp"
+#include "database/name_tables.hpp"
+#include "queries/name_queries.hpp"
+#include "text/emojize.hpp"
+
+namespace {
+
+using scan::db::EmojiId;
+
+int failures = 0;
+
+void check(bool ok, const std::string& what) {
+    if (ok) return;
+    if (++failures <= 20) std::printf("FAILED: %s\n", what.c_str());
+}
+
+std::size_t code_points(std::string_view text) {
+    std::size_t count = 0;
+    for (char byte : text) count += !scan::utf8::is_continuation(static_cast<unsigned char>(byte));
+    return count;
+}
+
+bool is_primary(EmojiId id) {
+    auto status = scan::db::status_of(id);
+    return status == scan::db::EmojiStatus::fully_qualified || status == scan::db::EmojiStatus::component;
+}
+
+// The name, in the language with this code, leads get_emoji_by_name and
+// emojize to the same emoji, or both to nothing.
+void check_agreement(std::string_view name, std::string_view code, std::optional<std::string_view> expected) {
+    auto by_name = scan::queries::get_emoji_by_name(name, code);
+    auto converted = scan::text::emojize(name, code, {":", ":"}, std::nullopt);
+    if (!by_name.ok() || !converted.ok()) {
+        check(false, "no error for " + std::string(name));
+        return;
+    }
+    std::string what = std::string(name) + " in " + std::string(code);
+    check(by_name.value() == expected, what + ": get_emoji_by_name gives the expected emoji");
+    check(converted.value() == (expected ? *expected : name), what + ": emojize gives the expected text");
+}
+
+void test_every_name() {
+    std::size_t longest = 0;
+    int aliases = 0;
+    EmojiId primary = 0;
+    auto codes = scan::db::language_codes();
+    for (EmojiId id = 0; id < scan::db::kRecordCount; ++id) {
+        if (is_primary(id)) primary = id;
+        std::string_view primary_text = scan::db::text_of(primary);
+        for (std::string_view code : codes) {
+            auto name = scan::db::emoji_name(id, *scan::db::parse_language(code));
+            if (!name) continue;
+            longest = std::max(longest, code_points(*name) - 2);
+            // A name of its own, which only an unqualified form may have, is not indexed.
+            bool own_name = id != primary && name != scan::db::emoji_name(primary, *scan::db::parse_language(code));
+            check_agreement(*name, code, own_name ? std::nullopt : std::optional<std::string_view>(primary_text));
+        }
+        for (const auto& range : scan::db::aliases_of(id)) {
+            std::string_view alias = scan::db::pool_text(range);
+            longest = std::max(longest, code_points(alias) - 2);
+            check_agreement(alias, "alias", primary_text);
+            ++aliases;
+        }
+    }
+    check(aliases > 1000, "records have aliases");
+    check(longest == scan::db::generated::kLongestNameCodePoints,
+          "kLongestNameCodePoints is the longest stored name between its colons: " + std::to_string(longest));
+    check(scan::db::generated::kCandidateCodePointLimit >= longest, "the candidate limit covers every name");
+}
+
+}  // namespace
+
+int main() {
+    test_every_name();
+    if (failures) {
+        std::printf("%d failures\n", failures);
+        return 1;
+    }
+    std::printf("every stored name leads get_emoji_by_name and emojize to the same emoji\n");
+    return 0;
+}
