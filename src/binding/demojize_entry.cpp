@@ -1,10 +1,6 @@
 // demojize: emoji into names.
 
-#include <string>
-
-#include "binding/arguments.hpp"
-#include "binding/call_guard.hpp"
-#include "binding/conversions.hpp"
+#include "binding/common_parameters.hpp"
 #include "binding/entries.hpp"
 #include "binding/results.hpp"
 #include "text/demojize.hpp"
@@ -20,17 +16,12 @@ PyObject* demojize_entry(PyObject*, PyObject* const* args, Py_ssize_t nargsf, Py
     return guarded_call([&]() -> PyObject* {
         std::array<PyObject*, kMaxParameters> slots;
         if (!bind_arguments(kDemojize, args, nargsf, kwnames, slots)) return nullptr;
-        std::string_view text;
-        if (!convert_text(slots[0], "string", text)) return nullptr;
-        std::string_view language = "en";
-        if (slots[1] && !convert_text(slots[1], "language", language)) return nullptr;
+        std::string_view text, language;
         text::Delimiters delimiters;
-        if (slots[2]) {
-            TextPair pair;
-            if (!convert_text_pair(slots[2], "delimiters", pair)) return nullptr;
-            delimiters = {pair.opening, pair.closing};
-        }
-        return to_python(text::demojize(text, language, delimiters), [](const std::string& out) { return make_str(out); });
+        if (!convert_text(slots[0], "string", text) || !convert_language(slots[1], language) ||
+            !convert_delimiters(slots[2], delimiters))
+            return nullptr;
+        return to_python(text::demojize(text, language, delimiters), make_str);
     });
 }
 

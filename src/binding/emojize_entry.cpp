@@ -1,11 +1,8 @@
 // emojize: names into emoji.
 
 #include <optional>
-#include <string>
 
-#include "binding/arguments.hpp"
-#include "binding/call_guard.hpp"
-#include "binding/conversions.hpp"
+#include "binding/common_parameters.hpp"
 #include "binding/entries.hpp"
 #include "binding/results.hpp"
 #include "text/emojize.hpp"
@@ -21,20 +18,14 @@ PyObject* emojize_entry(PyObject*, PyObject* const* args, Py_ssize_t nargsf, PyO
     return guarded_call([&]() -> PyObject* {
         std::array<PyObject*, kMaxParameters> slots;
         if (!bind_arguments(kEmojize, args, nargsf, kwnames, slots)) return nullptr;
-        std::string_view text;
-        if (!convert_text(slots[0], "string", text)) return nullptr;
-        std::string_view language = "en";
-        if (slots[1] && !convert_text(slots[1], "language", language)) return nullptr;
+        std::string_view text, language;
         text::Delimiters delimiters;
-        if (slots[2]) {
-            TextPair pair;
-            if (!convert_text_pair(slots[2], "delimiters", pair)) return nullptr;
-            delimiters = {pair.opening, pair.closing};
-        }
         std::optional<std::string_view> variant;
-        if (slots[3] && !convert_optional_text(slots[3], "variant", variant)) return nullptr;
-        return to_python(text::emojize(text, language, delimiters, variant),
-                         [](const std::string& out) { return make_str(out); });
+        if (!convert_text(slots[0], "string", text) || !convert_language(slots[1], language) ||
+            !convert_delimiters(slots[2], delimiters) ||
+            (slots[3] && !convert_optional_text(slots[3], "variant", variant)))
+            return nullptr;
+        return to_python(text::emojize(text, language, delimiters, variant), make_str);
     });
 }
 

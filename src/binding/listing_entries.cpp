@@ -2,9 +2,7 @@
 // dictionaries here while it drives the scanner, so no list of matches is
 // kept in between.
 
-#include "binding/arguments.hpp"
-#include "binding/call_guard.hpp"
-#include "binding/conversions.hpp"
+#include "binding/common_parameters.hpp"
 #include "binding/entries.hpp"
 #include "binding/py_ref.hpp"
 #include "binding/results.hpp"
@@ -17,8 +15,6 @@ namespace {
 constexpr FunctionDescriptor kEmojiList{"emoji_list()", {"string"}, 1, 1, {}, 0};
 constexpr FunctionDescriptor kDistinctEmojiList{"distinct_emoji_list()", {"string"}, 1, 1, {}, 0};
 constexpr FunctionDescriptor kEmojiCount{"emoji_count()", {"string"}, 1, 1, {"unique"}, 1};
-
-PyObject* created(PyObject* object) { return object ? object : object_creation_failed(); }
 
 // Stores a new value under key; false with the exception set when either fails.
 bool store(PyObject* dict, PyObject* key, PyRef value) {
@@ -63,23 +59,11 @@ PyObject* distinct_texts(std::string_view text) {
 }  // namespace
 
 PyObject* emoji_list_entry(PyObject*, PyObject* const* args, Py_ssize_t nargsf, PyObject* kwnames) {
-    return guarded_call([&]() -> PyObject* {
-        std::array<PyObject*, kMaxParameters> slots;
-        if (!bind_arguments(kEmojiList, args, nargsf, kwnames, slots)) return nullptr;
-        std::string_view text;
-        if (!convert_text(slots[0], "string", text)) return nullptr;
-        return match_dictionaries(text);
-    });
+    return call_with_string(kEmojiList, args, nargsf, kwnames, match_dictionaries);
 }
 
 PyObject* distinct_emoji_list_entry(PyObject*, PyObject* const* args, Py_ssize_t nargsf, PyObject* kwnames) {
-    return guarded_call([&]() -> PyObject* {
-        std::array<PyObject*, kMaxParameters> slots;
-        if (!bind_arguments(kDistinctEmojiList, args, nargsf, kwnames, slots)) return nullptr;
-        std::string_view text;
-        if (!convert_text(slots[0], "string", text)) return nullptr;
-        return distinct_texts(text);
-    });
+    return call_with_string(kDistinctEmojiList, args, nargsf, kwnames, distinct_texts);
 }
 
 PyObject* emoji_count_entry(PyObject*, PyObject* const* args, Py_ssize_t nargsf, PyObject* kwnames) {

@@ -2,9 +2,7 @@
 
 #include <optional>
 
-#include "binding/arguments.hpp"
-#include "binding/call_guard.hpp"
-#include "binding/conversions.hpp"
+#include "binding/common_parameters.hpp"
 #include "binding/entries.hpp"
 #include "binding/results.hpp"
 #include "queries/name_queries.hpp"
@@ -27,20 +25,15 @@ PyObject* get_emoji_by_name_entry(PyObject*, PyObject* const* args, Py_ssize_t n
         if (!bind_arguments(kGetEmojiByName, args, nargsf, kwnames, slots)) return nullptr;
         std::string_view name;
         if (!convert_text(slots[0], "name", name)) return nullptr;
-        std::string_view language = "en";
-        if (slots[1] && !convert_text(slots[1], "language", language)) return nullptr;
+        std::string_view language;
+        if (!convert_language(slots[1], language)) return nullptr;
         return to_python(queries::get_emoji_by_name(name, language), str_or_none);
     });
 }
 
 PyObject* version_entry(PyObject*, PyObject* const* args, Py_ssize_t nargsf, PyObject* kwnames) {
-    return guarded_call([&]() -> PyObject* {
-        std::array<PyObject*, kMaxParameters> slots;
-        if (!bind_arguments(kVersion, args, nargsf, kwnames, slots)) return nullptr;
-        std::string_view text;
-        if (!convert_text(slots[0], "string", text)) return nullptr;
-        return to_python(queries::version(text), make_float);
-    });
+    return call_with_string(kVersion, args, nargsf, kwnames,
+                            [](std::string_view text) { return to_python(queries::version(text), make_float); });
 }
 
 }  // namespace scan::binding

@@ -1,8 +1,6 @@
 // is_emoji, emoji_status and purely_emoji: one text in, one answer out.
 
-#include "binding/arguments.hpp"
-#include "binding/call_guard.hpp"
-#include "binding/conversions.hpp"
+#include "binding/common_parameters.hpp"
 #include "binding/entries.hpp"
 #include "binding/results.hpp"
 #include "queries/exact_queries.hpp"
@@ -14,19 +12,6 @@ namespace {
 constexpr FunctionDescriptor kIsEmoji{"is_emoji()", {"string"}, 1, 1, {}, 0};
 constexpr FunctionDescriptor kPurelyEmoji{"purely_emoji()", {"string"}, 1, 1, {}, 0};
 constexpr FunctionDescriptor kEmojiStatus{"emoji_status()", {"string"}, 1, 1, {}, 0};
-
-// Binds the one parameter `string` and applies the operation to its text.
-template <class Operation>
-PyObject* call_with_string(const FunctionDescriptor& descriptor, PyObject* const* args, Py_ssize_t nargsf,
-                           PyObject* kwnames, Operation operation) {
-    return guarded_call([&]() -> PyObject* {
-        std::array<PyObject*, kMaxParameters> slots;
-        if (!bind_arguments(descriptor, args, nargsf, kwnames, slots)) return nullptr;
-        std::string_view text;
-        if (!convert_text(slots[0], "string", text)) return nullptr;
-        return operation(text);
-    });
-}
 
 }  // namespace
 

@@ -40,7 +40,7 @@ private:
 };
 
 PyObject* replace_with(std::string_view text, text::Replacer& replacer) {
-    return to_python(text::replace_emoji(text, replacer), [](const std::string& out) { return make_str(out); });
+    return to_python(text::replace_emoji(text, replacer), make_str);
 }
 
 }  // namespace

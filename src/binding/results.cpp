@@ -3,11 +3,7 @@
 #include <limits>
 
 namespace scan::binding {
-namespace {
-
 PyObject* created(PyObject* object) { return object ? object : object_creation_failed(); }
-
-}  // namespace
 
 PyObject* make_str(std::string_view utf8) {
     if (utf8.size() > static_cast<std::size_t>(std::numeric_limits<Py_ssize_t>::max()))

@@ -10,6 +10,10 @@
 
 namespace scan::binding {
 
+// The object the interpreter just created, or (when it failed) the internal
+// failure, after its exception went to the unraisable hook.
+PyObject* created(PyObject* object);
+
 // New Python objects from plain values; a failed creation becomes the
 // internal failure (see object_creation_failed).
 PyObject* make_str(std::string_view utf8);

@@ -7,13 +7,9 @@
 #include <string_view>
 
 #include "common/result.hpp"
+#include "text/delimiters.hpp"
 
 namespace scan::text {
-
-struct Delimiters {
-    std::string_view opening = ":";
-    std::string_view closing = ":";
-};
 
 // language_code is parsed before the text is looked at, so an unsupported
 // code fails even for a text without emoji.

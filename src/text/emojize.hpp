@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "common/result.hpp"
-#include "text/demojize.hpp"
+#include "text/delimiters.hpp"
 
 namespace scan::text {
 
