@@ -2,9 +2,8 @@
 
 #include "common/result.hpp"
 #include "database/name_tables.hpp"
-#include "text/emoji_scanner.hpp"
 #include "text/language_argument.hpp"
-#include "text/selectors.hpp"
+#include "text/rewrite_matches.hpp"
 
 namespace scan::text {
 namespace {
@@ -26,21 +25,14 @@ void append_name(std::string& out, std::string_view stored, const Delimiters& de
 Result<std::string> demojize(std::string_view text, std::string_view language_code, Delimiters delimiters) {
     Result<db::Language> language = parse_language_argument(language_code);
     if (!language.ok()) return language.error();
-    std::string out;
-    out.reserve(text.size());
-    EmojiScanner scanner(text);
-    std::size_t last_end = 0;
-    while (auto match = scanner.next_match()) {
-        append_without_selectors(out, text.substr(last_end, match->byte_start - last_end));
-        std::string_view emoji = text.substr(match->byte_start, match->byte_end - match->byte_start);
-        if (auto name = db::emoji_name(match->id, language.value()))
+    return rewrite_matches(text, [&](const EmojiMatch& match, std::string_view emoji, std::string& out) -> Status {
+        // A record without a name in the language stays as it is.
+        if (auto name = db::emoji_name(match.id, language.value()))
             append_name(out, *name, delimiters);
         else
             out.append(emoji);
-        last_end = match->byte_end;
-    }
-    append_without_selectors(out, text.substr(last_end));
-    return out;
+        return Done{};
+    });
 }
 
 }  // namespace scan::text

@@ -1,7 +1,6 @@
 #include "text/replace_emoji.hpp"
 
-#include "text/emoji_scanner.hpp"
-#include "text/selectors.hpp"
+#include "text/rewrite_matches.hpp"
 
 namespace scan::text {
 
@@ -11,18 +10,9 @@ Status FixedReplacer::append_replacement(std::string_view, std::string& out) {
 }
 
 Result<std::string> replace_emoji(std::string_view text, Replacer& replacer) {
-    std::string out;
-    out.reserve(text.size());
-    EmojiScanner scanner(text);
-    std::size_t last_end = 0;
-    while (auto match = scanner.next_match()) {
-        append_without_selectors(out, text.substr(last_end, match->byte_start - last_end));
-        last_end = match->byte_end;
-        Status appended = replacer.append_replacement(text.substr(match->byte_start, match->byte_end - match->byte_start), out);
-        if (!appended.ok()) return appended.error();
-    }
-    append_without_selectors(out, text.substr(last_end));
-    return out;
+    return rewrite_matches(text, [&](const EmojiMatch&, std::string_view emoji, std::string& out) {
+        return replacer.append_replacement(emoji, out);
+    });
 }
 
 }  // namespace scan::text
