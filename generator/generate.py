@@ -15,6 +15,7 @@ sys.path.insert(0, str(Path(__file__).resolve().parent))
 
 import candidate_bound  # noqa: E402
 import cpp_writer  # noqa: E402
+import emoji_starts  # noqa: E402
 import emoji_table  # noqa: E402
 import name_tables  # noqa: E402
 import trie  # noqa: E402
@@ -36,7 +37,9 @@ def generate(data):
     pool = StringPool()
     emoji_sources = [f"{EMOJI_TEST} (Unicode emoji 17.0)"]
     files.update(emoji_table.emit(table, pool, emoji_sources))
-    files.update(trie.emit(trie.build(table.records), emoji_sources))
+    code_point_trie = trie.build(table.records)
+    files.update(trie.emit(code_point_trie, emoji_sources))
+    files.update(emoji_starts.emit(emoji_starts.build(code_point_trie), emoji_sources))
     characters = ucd.load_cached(data)
     names = name_tables.build(table, data, characters)
     files.update(name_tables.emit(names, pool, emoji_sources + name_tables.SOURCES))

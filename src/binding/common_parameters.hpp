@@ -10,6 +10,7 @@
 #include "binding/arguments.hpp"
 #include "binding/call_guard.hpp"
 #include "binding/conversions.hpp"
+#include "binding/plain_text.hpp"
 #include "text/delimiters.hpp"
 
 namespace scan::binding {
@@ -30,6 +31,19 @@ PyObject* call_with_string(const FunctionDescriptor& descriptor, PyObject* const
         if (!bind_arguments(descriptor, args, nargsf, kwnames, slots)) return nullptr;
         std::string_view text;
         if (!convert_text(slots[0], "string", text)) return nullptr;
+        return operation(text);
+    });
+}
+
+// The same for a scanning function, whose text may be plain.
+template <class Operation>
+PyObject* call_with_scanned_string(const FunctionDescriptor& descriptor, PyObject* const* args, Py_ssize_t nargsf,
+                                   PyObject* kwnames, Operation operation) {
+    return guarded_call([&]() -> PyObject* {
+        std::array<PyObject*, kMaxParameters> slots;
+        if (!bind_arguments(descriptor, args, nargsf, kwnames, slots)) return nullptr;
+        ScannedText text;
+        if (!convert_scanned_text(slots[0], "string", text)) return nullptr;
         return operation(text);
     });
 }

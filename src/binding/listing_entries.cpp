@@ -59,22 +59,27 @@ PyObject* distinct_texts(std::string_view text) {
 }  // namespace
 
 PyObject* emoji_list_entry(PyObject*, PyObject* const* args, Py_ssize_t nargsf, PyObject* kwnames) {
-    return call_with_string(kEmojiList, args, nargsf, kwnames, match_dictionaries);
+    return call_with_scanned_string(kEmojiList, args, nargsf, kwnames, [](const ScannedText& text) {
+        return text.plain ? created(PyList_New(0)) : match_dictionaries(text.utf8);
+    });
 }
 
 PyObject* distinct_emoji_list_entry(PyObject*, PyObject* const* args, Py_ssize_t nargsf, PyObject* kwnames) {
-    return call_with_string(kDistinctEmojiList, args, nargsf, kwnames, distinct_texts);
+    return call_with_scanned_string(kDistinctEmojiList, args, nargsf, kwnames, [](const ScannedText& text) {
+        return text.plain ? created(PyList_New(0)) : distinct_texts(text.utf8);
+    });
 }
 
 PyObject* emoji_count_entry(PyObject*, PyObject* const* args, Py_ssize_t nargsf, PyObject* kwnames) {
     return guarded_call([&]() -> PyObject* {
         std::array<PyObject*, kMaxParameters> slots;
         if (!bind_arguments(kEmojiCount, args, nargsf, kwnames, slots)) return nullptr;
-        std::string_view text;
-        if (!convert_text(slots[0], "string", text)) return nullptr;
+        ScannedText text;
+        if (!convert_scanned_text(slots[0], "string", text)) return nullptr;
         bool unique = false;
         if (slots[1] && !convert_flag(slots[1], "unique", unique)) return nullptr;
-        return make_int(unique ? text::count_distinct_emoji(text) : text::count_emoji(text));
+        if (text.plain) return make_int(0);
+        return make_int(unique ? text::count_distinct_emoji(text.utf8) : text::count_emoji(text.utf8));
     });
 }
 

@@ -6,6 +6,7 @@
 #include "binding/call_guard.hpp"
 #include "binding/conversions.hpp"
 #include "binding/entries.hpp"
+#include "binding/plain_text.hpp"
 #include "binding/py_ref.hpp"
 #include "binding/results.hpp"
 #include "text/replace_emoji.hpp"
@@ -39,8 +40,10 @@ private:
     PyObject* callable_;  // borrowed from the call's arguments
 };
 
-PyObject* replace_with(std::string_view text, text::Replacer& replacer) {
-    return to_python(text::replace_emoji(text, replacer), make_str);
+// A plain text has no emoji to replace and no selector to drop.
+PyObject* replace_with(const ScannedText& text, text::Replacer& replacer) {
+    if (text.plain) return copy_of_plain_text(text);
+    return to_python(text::replace_emoji(text.utf8, replacer), make_str);
 }
 
 }  // namespace
@@ -49,8 +52,8 @@ PyObject* replace_emoji_entry(PyObject*, PyObject* const* args, Py_ssize_t nargs
     return guarded_call([&]() -> PyObject* {
         std::array<PyObject*, kMaxParameters> slots;
         if (!bind_arguments(kReplaceEmoji, args, nargsf, kwnames, slots)) return nullptr;
-        std::string_view text;
-        if (!convert_text(slots[0], "string", text)) return nullptr;
+        ScannedText text;
+        if (!convert_scanned_text(slots[0], "string", text)) return nullptr;
         PyObject* replace = slots[1];
         if (!replace || replace == Py_None) {
             text::FixedReplacer deleting("");

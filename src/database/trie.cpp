@@ -4,6 +4,7 @@
 
 #include "common/result.hpp"
 #include "common/utf8.hpp"
+#include "database/emoji_starts.hpp"
 #include "database/generated/trie_tables.hpp"
 
 namespace scan::db {
@@ -11,8 +12,13 @@ namespace {
 
 constexpr std::int32_t kNoNode = -1;
 
-// The child of node along code point cp, or kNoNode.
+// The child of node along code point cp, or kNoNode. The root's edges are
+// read from the direct table; every other node's by bisection.
 std::int32_t follow(std::int32_t node, char32_t cp) {
+    if (node == 0) {
+        std::uint32_t child = root_child(cp);
+        return child == 0 ? kNoNode : static_cast<std::int32_t>(child);
+    }
     if (node < 0 || static_cast<std::uint32_t>(node) >= generated::kTrieNodeCount) internal_failure("trie node out of range");
     const TrieNode& n = generated::kTrieNodes[node];
     if (n.first_edge > generated::kTrieEdgeCount || n.edge_count > generated::kTrieEdgeCount - n.first_edge)
