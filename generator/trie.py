@@ -64,6 +64,9 @@ def _depths(trie):
 
 def check(trie, records):
     nodes, edges = trie.nodes, trie.edges
+    # The lookups stop at an ASCII character after the first without reading the trie.
+    expect(all(cp >= 0x80 for r in records for cp in r.code_points[1:]),
+           "no stored sequence holds an ASCII character after its first")
     expect_equal(len(nodes), 6138, "trie nodes")
     expect_equal(len(edges), 6137, "trie edges")
     for k, (_, child) in enumerate(edges):

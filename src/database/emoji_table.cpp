@@ -13,10 +13,7 @@ std::string_view pool_text(TextRange range) {
     return {generated::kStringPool + range.start, range.end - range.start};
 }
 
-EmojiId checked_id(std::uint64_t id) {
-    if (id >= generated::kRecordCount) internal_failure("EmojiId outside the emoji table");
-    return static_cast<EmojiId>(id);
-}
+void id_out_of_range() { internal_failure("EmojiId outside the emoji table"); }
 
 std::string_view text_of(EmojiId id) { return pool_text(generated::kEmojiText[checked_id(id)]); }
 

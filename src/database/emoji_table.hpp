@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "database/generated/emoji_columns.hpp"
 #include "database/layout.hpp"
 
 namespace scan::db {
@@ -31,7 +32,13 @@ double version_of(EmojiId id);
 // "component", "fully_qualified", "minimally_qualified" or "unqualified".
 std::string_view status_name(EmojiStatus status);
 
+[[noreturn]] void id_out_of_range();
+
 // The id, checked against the table size.
-EmojiId checked_id(std::uint64_t id);
+inline EmojiId checked_id(std::uint64_t id) {
+    if (id >= generated::kRecordCount) [[unlikely]]
+        id_out_of_range();
+    return static_cast<EmojiId>(id);
+}
 
 }  // namespace scan::db

@@ -11,6 +11,15 @@ namespace {
 
 bool is_continuation(unsigned char b) { return (b & 0xC0) == 0x80; }
 
+// Without a popcnt instruction in the baseline, the compiler would call a
+// library routine for __builtin_popcount.
+unsigned bits_set(unsigned mask16) {
+    mask16 = mask16 - ((mask16 >> 1) & 0x5555u);
+    mask16 = (mask16 & 0x3333u) + ((mask16 >> 2) & 0x3333u);
+    mask16 = (mask16 + (mask16 >> 4)) & 0x0F0Fu;
+    return (mask16 + (mask16 >> 8)) & 0x1Fu;
+}
+
 #if defined(__SSE2__)
 // Bit i is set where byte i of the block may begin an emoji: # * 0-9 or one of
 // the lead bytes 0xC2, 0xE2, 0xE3, 0xF0. Continuation bytes are never among them.
@@ -44,10 +53,10 @@ Skipped skip_to_emoji_lead_byte(std::string_view text, std::size_t pos) {
         unsigned continuations = continuation_mask(block);
         if (candidates) {
             unsigned before = (1u << __builtin_ctz(candidates)) - 1;
-            chars += static_cast<unsigned>(__builtin_popcount(before & ~continuations));
+            chars += static_cast<unsigned>(bits_set(before & ~continuations));
             return {pos + static_cast<std::size_t>(__builtin_ctz(candidates)), chars};
         }
-        chars += 16 - static_cast<unsigned>(__builtin_popcount(continuations));
+        chars += 16 - static_cast<unsigned>(bits_set(continuations));
         pos += 16;
     }
 #endif
