@@ -19,13 +19,17 @@ bool is_ascii(std::string_view text) {
 std::optional<EmojiId> lookup_name(std::string_view name, Language language, std::string& key_buffer) {
     key_buffer.clear();
     if (name.empty()) return std::nullopt;
+    // An ASCII text is its own NFKC form, so an ASCII key longer than every
+    // stored name is known to be none before it is built.
+    bool ascii = is_ascii(name);
+    if (ascii && name.size() + 2 > kLongestStoredName) return std::nullopt;
     key_buffer.push_back(':');
-    // An ASCII text is its own NFKC form.
-    if (is_ascii(name))
+    if (ascii)
         key_buffer.append(name);
     else
         append_nfkc(key_buffer, name);
     key_buffer.push_back(':');
+    if (key_buffer.size() > kLongestStoredName) return std::nullopt;
 
     switch (language.kind) {
         case Language::Kind::en: {
