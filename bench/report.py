@@ -1,0 +1,195 @@
+"""Tables (plain text and Markdown) and the bar chart of one benchmark run."""
+
+import math
+
+import goals
+
+COLUMNS = (
+    ("function", "function"), ("corpus", "corpus"), ("size", "size"),
+    ("ours", "ours ms/MB"), ("peer", "peer ms/MB"), ("naive", "naive ms/MB"), ("limit", "limit ms/MB"),
+    ("memchr", "memchr ms/MB"),
+    ("x_peer", "peer/ours"), ("x_limit", "ours/limit"), ("call", "ours us/call"),
+    ("x_call", "ours/str call"), ("cold", "cold/warm"), ("goal", "goal"),
+)
+
+
+def size_label(size):
+    for unit, scale in (("MB", 1_000_000), ("KB", 1_000)):
+        if size >= scale and size % scale == 0:
+            return f"{size // scale} {unit}"
+    return f"{size} B"
+
+
+def bytes_label(n):
+    if n is None:
+        return "—"
+    for unit, scale in (("MB", 1_000_000), ("KB", 1_000)):
+        if n >= scale * 0.9995:
+            return f"{n / scale:.3g} {unit}"
+    return f"{n} B"
+
+
+def significant(x):
+    if x is None:
+        return "—"
+    if x >= 1000:
+        return f"{x:,.0f}"
+    if 0 < x < 0.001:
+        return f"{x:.{2 - math.floor(math.log10(x))}f}"
+    return f"{x:.3g}"
+
+
+def per_mb(seconds, size):
+    return None if seconds is None else seconds * 1e3 * 1_000_000 / size
+
+
+def ratio(x):
+    if x is None:
+        return "—"
+    if x >= 100:
+        return f"{x:,.0f}x"
+    if 0 < x < 0.01:
+        # Fixed notation with two significant digits: 0.000072x, not 7.2e-05x.
+        return f"{x:.{1 - math.floor(math.log10(x))}f}x"
+    return f"{x:.3g}x"
+
+
+def cells(row):
+    size = row["size"]
+    if not row.get("built", True):
+        return {"function": row["function"], "corpus": row["corpus"], "size": size_label(size),
+                "ours": row.get("note", "not built")}
+    ours, peer, limit, scan = row.get("ours"), row.get("peer"), row.get("limit"), row.get("scan")
+    found = []
+    for goal, value, passed in goals.verdicts(row):
+        # A goal whose other side was not timed at this size (the peer above its size cap) shows nothing.
+        if passed is not None:
+            found.append(f"{'pass' if passed else 'MISS'} {goal.label()} ({ratio(value)})")
+    return {
+        "function": row["function"], "corpus": row["corpus"], "size": size_label(size),
+        "ours": significant(per_mb(ours, size)), "peer": significant(per_mb(peer, size)),
+        "naive": significant(per_mb(row.get("naive"), size)), "limit": significant(per_mb(limit, size)),
+        "memchr": significant(per_mb(row.get("memchr"), size)),
+        "x_peer": ratio(peer / ours) if ours and peer else "—",
+        "x_limit": ratio(ours / limit) if ours and limit else "—",
+        "call": significant(ours * 1e6) if ours else "—",
+        "x_call": ratio(ours / scan) if ours and scan and size <= goals.OVERHEAD_SIZE else "",
+        "cold": ratio(row["cold"] / ours) if ours and row.get("cold") else "",
+        "goal": "; ".join(found),
+    }
+
+
+def text_table(headers, rows):
+    widths = [max(len(h), *(len(r[i]) for r in rows)) if rows else len(h) for i, h in enumerate(headers)]
+    lines = ["  ".join(h.ljust(w) for h, w in zip(headers, widths)).rstrip(),
+             "  ".join("-" * w for w in widths)]
+    for r in rows:
+        lines.append("  ".join(c.ljust(w) for c, w in zip(r, widths)).rstrip())
+    return "\n".join(lines)
+
+
+def markdown_table(headers, rows):
+    lines = ["| " + " | ".join(headers) + " |", "|" + "|".join("---" for _ in headers) + "|"]
+    for r in rows:
+        lines.append("| " + " | ".join(c.replace("|", "\\|") for c in r) + " |")
+    return "\n".join(lines)
+
+
+def speed_rows(rows):
+    headers = [title for _, title in COLUMNS]
+    table = []
+    for row in rows:
+        c = cells(row)
+        table.append([c.get(key, "") for key, _ in COLUMNS])
+    return headers, table
+
+
+MEMORY_HEADERS = ("function", "corpus", "size", "ours RSS delta", "ours traced peak", "UTF-8 cache",
+                  "first-call page-in", "peer RSS delta", "peer traced peak")
+
+
+def memory_rows(memory):
+    table = []
+    for m in memory:
+        ours, peer = m.get("ours") or {}, m.get("peer") or {}
+
+        def field(side, key):
+            if "error" in side:
+                return "error: " + side["error"][:40]
+            return bytes_label(side.get(key))
+        table.append([m["function"], m["corpus"], size_label(m["size"]), field(ours, "rss_delta"),
+                      field(ours, "traced_peak"), bytes_label(ours.get("utf8_cache")) if ours else "—",
+                      bytes_label(ours.get("first_call_page_in")) if ours else "—",
+                      field(peer, "rss_delta") if peer else "—", field(peer, "traced_peak") if peer else "—"])
+    return list(MEMORY_HEADERS), table
+
+
+QUERY_HEADERS = ("function", "argument", "ours ns/call", "str call ns", "ours/str call")
+
+
+def query_rows(queries):
+    table = []
+    for q in queries:
+        if q.get("ours") is None:
+            table.append([q["function"], q["argument"], "not built", "", ""])
+            continue
+        table.append([q["function"], q["argument"], significant(q["ours"] * 1e9), significant(q["scan"] * 1e9),
+                      ratio(q["ours"] / q["scan"])])
+    return list(QUERY_HEADERS), table
+
+
+def goal_summary(rows):
+    lines = []
+    for row in rows:
+        if not row.get("built", True):
+            continue
+        for goal, value, passed in goals.verdicts(row):
+            if passed is False:
+                lines.append(f"MISS: {row['function']} on {row['corpus']} {size_label(row['size'])}: "
+                             f"{goal.label()}, measured {ratio(value)}")
+    return lines
+
+
+def chart(rows, path):
+    """A PNG with the speed-up over the peer and the distance to the limit; False without matplotlib."""
+    try:
+        import matplotlib
+        matplotlib.use("Agg")
+        import matplotlib.pyplot as plt
+    except ImportError:
+        return False
+    measured = [r for r in rows if r.get("built", True) and r.get("ours")]
+    if not measured:
+        return False
+    functions = list(dict.fromkeys(r["function"] for r in measured))
+    corpora = list(dict.fromkeys(r["corpus"] for r in measured))
+    fig, axes = plt.subplots(1, 2, figsize=(15, 5.5))
+    for ax, key, title, log in (
+            (axes[0], "x_peer", "peer time / ours (higher is better)", True),
+            (axes[1], "x_limit", "ours / limit (lower is better; 1 = the limit)", True)):
+        width = 0.8 / len(corpora)
+        for j, corpus in enumerate(corpora):
+            values, sizes = [], []
+            for function in functions:
+                candidates = [r for r in measured if r["function"] == function and r["corpus"] == corpus
+                              and r.get("peer" if key == "x_peer" else "limit")]
+                best = max(candidates, key=lambda r: r["size"], default=None)
+                if best is None:
+                    values.append(0)
+                    continue
+                other = best["peer"] if key == "x_peer" else best["limit"]
+                values.append(other / best["ours"] if key == "x_peer" else best["ours"] / other)
+                sizes.append(best["size"])
+            positions = [i + (j - (len(corpora) - 1) / 2) * width for i in range(len(functions))]
+            ax.bar(positions, values, width, label=corpus)
+        ax.set_xticks(range(len(functions)), functions, rotation=20)
+        ax.set_title(title)
+        if log and any(p.get_height() > 0 for p in ax.patches):
+            ax.set_yscale("log")
+        ax.axhline(1, color="black", linewidth=0.8)
+        ax.grid(axis="y", alpha=0.3)
+    axes[0].legend(title="corpus (at the largest size where both were timed)", fontsize=8)
+    fig.tight_layout()
+    fig.savefig(path, dpi=110)
+    plt.close(fig)
+    return True
