@@ -14,6 +14,11 @@ from checks import expect, expect_equal
 BLOCK_BITS = 8
 # Every first code point lies below this; the node table covers nothing above.
 LIMIT = 0x20000
+# First code points of the Basic Multilingual Plane closer than this are
+# merged into one range of the coarse test for 2-byte texts.
+RANGE_GAP = 256
+
+
 
 
 class EmojiStarts:
@@ -31,6 +36,18 @@ class EmojiStarts:
                 block_of[nodes] = len(self.blocks)
                 self.blocks.append(nodes)
             self.block_index.append(0 if not any(nodes) else block_of[nodes])
+        self.bmp_ranges = []
+        for cp in self.first_code_points:
+            if not 0x80 <= cp < 0x10000:
+                continue
+            if self.bmp_ranges and cp - self.bmp_ranges[-1][1] <= RANGE_GAP:
+                self.bmp_ranges[-1][1] = cp
+            else:
+                self.bmp_ranges.append([cp, cp])
+        self.bmp_bits = bytearray(0x10000 // 8)
+        for cp in self.first_code_points:
+            if cp < 0x10000:
+                self.bmp_bits[cp >> 3] |= 1 << (cp & 7)
 
     def root_child(self, cp):
         """The node of the root's edge for cp, or 0 where there is none."""
@@ -48,6 +65,11 @@ def build(trie):
     expect_equal({cp: starts.root_child(cp) for cp in range(LIMIT) if starts.root_child(cp)}, starts.child_of,
                  "the direct table holds exactly the root's edges")
     expect(len(starts.blocks) < 256, "block numbers fit a byte")
+    expect(all(any(a <= cp <= b for a, b in starts.bmp_ranges) for cp in starts.first_code_points
+               if 0x80 <= cp < 0x10000), "the coarse ranges hold every BMP first code point")
+    expect(len(starts.bmp_ranges) <= 8, "a handful of coarse ranges")
+    expect_equal([cp for cp in range(0x10000) if starts.bmp_bits[cp >> 3] >> (cp & 7) & 1],
+                 [cp for cp in starts.first_code_points if cp < 0x10000], "the BMP bitmap holds the first code points")
     expect(max(starts.child_of.values()) < 1 << 16, "node numbers fit 16 bits")
     # In a str whose characters all lie below U+0100 an emoji can start only at
     # these two; the keycaps need U+20E3 and the other forms U+FE0F.
@@ -69,6 +91,21 @@ inline constexpr std::uint32_t kFirstCodePointLimit = 0x{LIMIT:X};
 inline constexpr std::uint32_t kFirstCodePointBlockBits = {BLOCK_BITS};
 inline constexpr std::uint32_t kFirstCodePointBlockCount = {len(starts.blocks)};
 
+struct BmpRange {{
+    std::uint16_t first;
+    std::uint16_t last;
+}};
+
+// Ranges that hold every first code point from U+0080 to U+FFFF (and other
+// code points between them): the coarse test for a text of 2-byte characters.
+inline constexpr BmpRange kBmpFirstCodePointRanges[] = {{
+{cpp_writer.struct_rows((("0x%04X" % a, "0x%04X" % b) for a, b in starts.bmp_ranges), 4)}
+}};
+
+// Bit cp is set when a stored sequence begins with cp, for cp in the Basic
+// Multilingual Plane: one load where a text of 2-byte characters is tested.
+extern const std::uint8_t kBmpFirstCodePoints[0x10000 / 8];
+
 // 1 for the UTF-8 lead bytes with which a stored sequence can begin.
 extern const std::uint8_t kEmojiLeadBytes[256];
 
@@ -88,6 +125,10 @@ namespace scan::db::generated {{
 
 const std::uint8_t kEmojiLeadBytes[256] = {{
 {cpp_writer.integer_rows(lead, 32)}
+}};
+
+const std::uint8_t kBmpFirstCodePoints[0x10000 / 8] = {{
+{cpp_writer.integer_rows(starts.bmp_bits, 32)}
 }};
 
 const std::uint8_t kRootChildBlockIndex[kFirstCodePointLimit >> kFirstCodePointBlockBits] = {{

@@ -22,6 +22,11 @@ inline std::uint32_t root_child(char32_t cp) {
                                       [cp & ((1u << generated::kFirstCodePointBlockBits) - 1)];
 }
 
+// is_first_code_point for cp below U+10000, with one load.
+inline bool is_bmp_first_code_point(std::uint16_t cp) {
+    return (generated::kBmpFirstCodePoints[cp >> 3] >> (cp & 7)) & 1;
+}
+
 // Whether a stored sequence begins with this code point.
 inline bool is_first_code_point(char32_t cp) { return root_child(cp) != 0; }
 

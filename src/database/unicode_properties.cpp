@@ -24,8 +24,6 @@ bool is_alphabetic(char32_t cp) { return has_flag(cp, character_flag::alphabetic
 
 bool is_grapheme_extend(char32_t cp) { return has_flag(cp, character_flag::grapheme_extend); }
 
-bool is_name_char(char32_t cp) { return has_flag(cp, character_flag::name_char); }
-
 bool is_printable_for_quoting(char32_t cp) { return has_flag(cp, character_flag::printable); }
 
 std::string_view category_name(GeneralCategory category) {

@@ -27,8 +27,8 @@ bool is_grapheme_extend(char32_t cp);
 
 // A character that may stand inside an emoji name: Alphabetic, a number (Nd,
 // Nl, No), or one of a few listed punctuation marks, quotation marks and
-// combining marks.
-bool is_name_char(char32_t cp);
+// combining marks. Inline: emojize asks it of every character of a candidate.
+inline bool is_name_char(char32_t cp) { return (character_record(cp).flags & character_flag::name_char) != 0; }
 
 // Shown as itself in a quoted text: every category but Cc, Cf, Cs, Co, Cn,
 // Zl, Zp and Zs, and U+0020 SPACE.

@@ -1,5 +1,6 @@
 #include "text/candidate_skip.hpp"
 
+#include "common/utf8.hpp"
 #include "database/emoji_starts.hpp"
 
 #if defined(__SSE2__)
@@ -40,9 +41,17 @@ unsigned continuation_mask(__m128i bytes) {
 }
 #endif
 
+// Whether a stored sequence begins with the character whose lead byte is at
+// pos. The ASCII lead bytes that pass the byte test (# * 0-9) all do.
+bool starts_with_first_code_point(std::string_view text, std::size_t pos) {
+    if (static_cast<unsigned char>(text[pos]) < 0x80) return true;
+    utf8::Decoded decoded = utf8::decode(text, pos);
+    return decoded.length != 0 && db::is_first_code_point(decoded.code_point);
+}
+
 }  // namespace
 
-Skipped skip_to_emoji_lead_byte(std::string_view text, std::size_t pos) {
+Skipped skip_to_emoji_start(std::string_view text, std::size_t pos) {
     const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
     const std::size_t size = text.size();
     std::uint64_t chars = 0;
@@ -61,7 +70,7 @@ Skipped skip_to_emoji_lead_byte(std::string_view text, std::size_t pos) {
     }
 #endif
     for (; pos < size; ++pos) {
-        if (db::is_emoji_lead_byte(bytes[pos])) break;
+        if (db::is_emoji_lead_byte(bytes[pos]) && starts_with_first_code_point(text, pos)) break;
         chars += !is_continuation(bytes[pos]);
     }
     return {pos, chars};

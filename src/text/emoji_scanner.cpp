@@ -17,9 +17,8 @@ void EmojiScanner::step_over_character() {
 
 std::optional<EmojiMatch> EmojiScanner::next_match() {
     while (byte_pos_ < text_.size()) {
-        // No emoji starts at a character whose lead byte no stored sequence
-        // begins with; the trie rejects the other characters at its root.
-        Skipped skipped = skip_to_emoji_lead_byte(text_, byte_pos_);
+        // No emoji starts at a character that begins no stored sequence.
+        Skipped skipped = skip_to_emoji_start(text_, byte_pos_);
         byte_pos_ = skipped.byte_pos;
         char_pos_ += skipped.chars;
         if (byte_pos_ >= text_.size()) break;

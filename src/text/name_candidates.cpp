@@ -18,6 +18,12 @@ std::optional<std::size_t> CandidateFinder::candidate_end(std::size_t start) {
     if (first_search || non_name_at_ < start) {
         std::size_t pos = start;
         while (pos < text_.size()) {
+            auto byte = static_cast<unsigned char>(text_[pos]);
+            if (byte < 0x80) {
+                if (!db::is_name_char(byte)) break;
+                ++pos;
+                continue;
+            }
             utf8::Decoded decoded = utf8::decode(text_, pos);
             if (decoded.length == 0) internal_failure("text ends inside a character");
             if (!db::is_name_char(decoded.code_point)) break;

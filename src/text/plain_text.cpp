@@ -4,13 +4,25 @@
 
 #include "database/emoji_starts.hpp"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace scan::text {
 namespace {
 
-bool breaks_plainness(char32_t cp) {
-    if (cp < 0x80) return false;
-    if (cp == 0xFE0E || cp == 0xFE0F || cp == 0x20E3) return true;
-    if (cp >= 0xD800 && cp <= 0xDFFF) return true;  // no UTF-8 form: the conversion must report it
+// Characters that are plain whatever the data says: ASCII (see the header)
+// aside, a selector, the keycap mark and a surrogate never are.
+inline bool is_special(char32_t cp) {
+    return (cp - 0xD800u < 0x800u) | (cp - 0xFE0Eu < 2u) | (cp == 0x20E3u);
+}
+
+bool breaks_plainness(std::uint16_t unit) {
+    return unit >= 0x80 && (is_special(unit) | db::is_bmp_first_code_point(unit));
+}
+
+bool breaks_plainness(std::uint32_t cp) {
+    if (cp < 0x10000) return breaks_plainness(static_cast<std::uint16_t>(cp));
     return db::is_first_code_point(cp);
 }
 
@@ -21,13 +33,41 @@ bool all_plain(const Unit* units, std::size_t count) {
     return true;
 }
 
+#if defined(__SSE2__)
+// Whether any of eight 2-byte characters lies in a range that may hold a
+// character that is not plain: the first code points' ranges, the
+// surrogates, the selectors and the keycap mark.
+bool may_break_plainness(__m128i units) {
+    auto in_range = [&](std::uint16_t first, std::uint16_t last) {
+        __m128i offset = _mm_sub_epi16(units, _mm_set1_epi16(static_cast<short>(first)));
+        __m128i beyond = _mm_subs_epu16(offset, _mm_set1_epi16(static_cast<short>(last - first)));
+        return _mm_cmpeq_epi16(beyond, _mm_setzero_si128());
+    };
+    __m128i hit = _mm_or_si128(_mm_or_si128(in_range(0xD800, 0xDFFF), in_range(0xFE0E, 0xFE0F)),
+                               in_range(0x20E3, 0x20E3));
+    for (const auto& range : db::generated::kBmpFirstCodePointRanges)
+        hit = _mm_or_si128(hit, in_range(range.first, range.last));
+    return _mm_movemask_epi8(hit) != 0;
+}
+#endif
+
 }  // namespace
 
 bool is_plain_text(const std::uint8_t* units, std::size_t count) {
     return !std::memchr(units, 0xA9, count) && !std::memchr(units, 0xAE, count);
 }
 
-bool is_plain_text(const std::uint16_t* units, std::size_t count) { return all_plain(units, count); }
+bool is_plain_text(const std::uint16_t* units, std::size_t count) {
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    // Eight characters at a time; only a block with a possible hit is tested exactly.
+    for (; i + 8 <= count; i += 8) {
+        __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + i));
+        if (may_break_plainness(block) && !all_plain(units + i, 8)) return false;
+    }
+#endif
+    return all_plain(units + i, count - i);
+}
 
 bool is_plain_text(const std::uint32_t* units, std::size_t count) { return all_plain(units, count); }
 

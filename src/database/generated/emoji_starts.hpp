@@ -11,6 +11,22 @@ inline constexpr std::uint32_t kFirstCodePointLimit = 0x20000;
 inline constexpr std::uint32_t kFirstCodePointBlockBits = 8;
 inline constexpr std::uint32_t kFirstCodePointBlockCount = 24;
 
+struct BmpRange {
+    std::uint16_t first;
+    std::uint16_t last;
+};
+
+// Ranges that hold every first code point from U+0080 to U+FFFF (and other
+// code points between them): the coarse test for a text of 2-byte characters.
+inline constexpr BmpRange kBmpFirstCodePointRanges[] = {
+    {0x00A9, 0x00AE}, {0x203C, 0x21AA}, {0x231A, 0x27BF}, {0x2934, 0x2935},
+    {0x2B05, 0x2B55}, {0x3030, 0x303D}, {0x3297, 0x3299},
+};
+
+// Bit cp is set when a stored sequence begins with cp, for cp in the Basic
+// Multilingual Plane: one load where a text of 2-byte characters is tested.
+extern const std::uint8_t kBmpFirstCodePoints[0x10000 / 8];
+
 // 1 for the UTF-8 lead bytes with which a stored sequence can begin.
 extern const std::uint8_t kEmojiLeadBytes[256];
 
