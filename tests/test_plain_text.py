@@ -100,3 +100,27 @@ def test_arguments_are_checked_without_a_scan(call, kind, message, parameter):
         expect_notes(info.value)
     else:
         expect_notes(info.value, f"while processing '{parameter}'")
+
+
+# Each character that makes a 2- or 4-byte text need the scan, at every place
+# relative to the blocks of 8 and 16 characters that the fast tests take.
+BREAKERS = ["\u263a", "\u2764\ufe0f", "1\u20e3", "\u20e3", "\ufe0f", "\ufe0e", "\u3030", "\u3297", "\U0001F600",
+            "\U0001F1FA\U0001F1F8", "\u00a9"]
+PLACES = [0, 1, 7, 8, 9, 15, 16, 17, 23, 31]
+
+
+@pytest.mark.parametrize("breaker", BREAKERS)
+@pytest.mark.parametrize("filler", ["\u65e5", "\U0001D400"])
+def test_a_breaker_anywhere_in_a_long_text_is_seen(breaker, filler):
+    for place in PLACES:
+        text = filler * place + breaker + filler * 20
+        matches = reference_matches(text)
+        assert [(m["match_start"], m["match_end"]) for m in _scan.emoji_list(text)] == matches, place
+        assert _scan.replace_emoji(text, "<>") == expected_demojize_shape(text), place
+
+
+@pytest.mark.parametrize("filler", ["\u65e5", "\U0001D400"])
+def test_a_lone_surrogate_anywhere_in_a_long_text_is_reported(filler):
+    for place in PLACES:
+        with pytest.raises(UnicodeEncodeError):
+            _scan.emoji_count(filler * place + "\udc80" + filler * 20)
