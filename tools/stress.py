@@ -1,0 +1,178 @@
+#!/usr/bin/env python3
+"""Large and pathological inputs for every text operation, with time and peak memory.
+
+    PYTHONPATH=build/<dir> python3 tools/stress.py            # every case
+    PYTHONPATH=build/<dir> python3 tools/stress.py NAME...    # some cases (--list names them)
+
+Each case runs in a process of its own, so that the peak resident memory reported for
+it is its own. A case checks its results (offsets past 2**31, counts in the millions,
+texts that must come back unchanged) and fails loudly when one is wrong. The largest
+case holds 2.2 GB of text and needs about 10 GiB of memory; not run by CI.
+"""
+
+import os
+import subprocess
+import sys
+import time
+
+GB = 1_000_000_000
+FUNCTIONS = ["demojize", "emojize", "replace_emoji", "emoji_list", "distinct_emoji_list", "emoji_count",
+             "is_emoji", "purely_emoji", "version", "get_emoji_by_name", "emoji_status"]
+
+
+def timed(label, action):
+    start = time.perf_counter()
+    result = action()
+    print(f"    {label:<64} {time.perf_counter() - start:8.2f} s", flush=True)
+    return result
+
+
+def expect(condition, what):
+    if not condition:
+        raise AssertionError(what)
+
+
+def ascii_past_2_31(scan):
+    # U+00A9 alone is a stored (unqualified) emoji and keeps the str one byte per
+    # character, so the 2.2 GB of text is 2.2 GB in memory, plus its UTF-8 form.
+    n = 2_200_000_000
+    text = timed(f"build {n / GB:.1f} GB ASCII + U+00A9", lambda: "a" * n + "\u00a9b")
+    found = timed("emoji_list", lambda: scan.emoji_list(text))
+    expect(found == [{"emoji": "\u00a9", "match_start": n, "match_end": n + 1}], f"emoji_list: {found}")
+    expect(timed("emoji_count", lambda: scan.emoji_count(text)) == 1, "emoji_count")
+    expect(timed("distinct_emoji_list", lambda: scan.distinct_emoji_list(text)) == ["\u00a9"], "distinct")
+    expect(timed("version", lambda: scan.version(text)) == 0.6, "version")
+    expect(timed("purely_emoji", lambda: scan.purely_emoji(text)) is False, "purely_emoji")
+    expect(timed("is_emoji", lambda: scan.is_emoji(text)) is False, "is_emoji")
+    out = timed("replace_emoji", lambda: scan.replace_emoji(text, "<c>"))
+    expect(len(out) == n + 4 and out.endswith("a<c>b"), "replace_emoji")
+    del out
+    out = timed("demojize", lambda: scan.demojize(text))
+    expect(len(out) == n + len(":copyright:") + 1 and out.endswith("a:copyright:b"), "demojize")
+    del out
+    out = timed("emojize (no delimiter in the text)", lambda: scan.emojize(text))
+    expect(out == text, "emojize")
+
+
+def multibyte_past_2_31(scan):
+    # Two UTF-8 bytes per character: byte offsets pass 2**31 while code point offsets do not.
+    n = 1_100_000_000
+    text = timed(f"build {2 * n / GB:.1f} GB of U+00E9 + U+00A9", lambda: "\u00e9" * n + "\u00a9")
+    found = timed("emoji_list", lambda: scan.emoji_list(text))
+    expect(found == [{"emoji": "\u00a9", "match_start": n, "match_end": n + 1}], f"emoji_list: {found}")
+    out = timed("replace_emoji with a callable", lambda: scan.replace_emoji(text, lambda e: "[" + e + "]"))
+    expect(len(out) == n + 3 and out.endswith("\u00e9[\u00a9]"), "replace_emoji")
+
+
+def millions_of_emoji(scan):
+    n = 5_000_000
+    text = timed(f"build {n:,} x U+1F44D U+1F3FD", lambda: "\U0001F44D\U0001F3FD" * n)
+    found = timed("emoji_list", lambda: scan.emoji_list(text))
+    expect(len(found) == n and found[-1]["match_end"] == 2 * n, "emoji_list")
+    del found
+    expect(timed("emoji_count", lambda: scan.emoji_count(text)) == n, "emoji_count")
+    expect(timed("emoji_count unique", lambda: scan.emoji_count(text, unique=True)) == 1, "unique")
+    expect(timed("purely_emoji", lambda: scan.purely_emoji(text)) is True, "purely_emoji")
+    names = timed("demojize", lambda: scan.demojize(text))
+    expect(names == ":thumbs_up_medium_skin_tone:" * n, "demojize")
+    expect(timed("emojize of that", lambda: scan.emojize(names)) == text, "emojize")
+    del names
+    calls = []
+    out = timed("replace_emoji with a callable", lambda: scan.replace_emoji(text, lambda e: calls.append(e) or "x"))
+    expect(out == "x" * n and len(calls) == n, "replace_emoji")
+
+
+def millions_of_colons(scan):
+    n = 20_000_000
+    text = ":" * n
+    expect(timed(f"emojize {n:,} x ':'", lambda: scan.emojize(text)) == text, "emojize")
+    text = ":dog" * (n // 4)
+    expect(timed(f"emojize {n // 4:,} x ':dog' (no closing colon but the next)", lambda: scan.emojize(text))
+           == "\U0001F415dog" * (n // 8) + (":dog" if n // 4 % 2 else ""), "emojize :dog")
+    text = ":thumbs_up:" * 2_000_000
+    out = timed("emojize 2,000,000 x ':thumbs_up:'", lambda: scan.emojize(text))
+    expect(out == "\U0001F44D" * 2_000_000, "emojize thumbs_up")
+
+
+def emojize_worst_case(scan):
+    # Every "a" opens a candidate name that runs over name characters to the end of the
+    # text: a walk without a bound makes the work grow with the square of the length.
+    # The sizes grow tenfold until a step takes more than 10 s.
+    for n in (10_000, 100_000, 1_000_000, 10_000_000, 100_000_000):
+        text = "a" * n
+        start = time.perf_counter()
+        out = timed(f"emojize 'a' * {n:,}, delimiters ('a', 'b')", lambda: scan.emojize(text, delimiters=("a", "b")))
+        expect(out == text, "emojize")
+        if time.perf_counter() - start > 10:
+            break
+    n = 10_000_000
+    text = "a" * n + "thumbs_upz"
+    out = timed(f"emojize 'a' * {n:,} + 'thumbs_upz', delimiters ('a', 'z')",
+                lambda: scan.emojize(text, delimiters=("a", "z")))
+    expect(out == "a" * (n - 1) + "\U0001F44D", "the last candidate is found")
+
+
+def unfinished_sequences(scan):
+    n = 2_000_000
+    text = "\U0001F468\u200d" * n
+    expect(timed(f"emoji_count of {n:,} x man ZWJ", lambda: scan.emoji_count(text)) == n, "zwj count")
+    expect(timed("purely_emoji of that", lambda: scan.purely_emoji(text)) is True, "zwj purely")
+    expect(timed("replace_emoji of that", lambda: scan.replace_emoji(text)) == "\u200d" * n, "zwj replace")
+    text = "\U0001F3F4" + "\U000E0067" * (5 * n)
+    expect(timed(f"emoji_list of black flag + {5 * n:,} tags", lambda: scan.emoji_list(text))
+           == [{"emoji": "\U0001F3F4", "match_start": 0, "match_end": 1}], "tags")
+    text = "\U0001F44D" + "\U0001F3FB" * n
+    expect(timed(f"emoji_count of thumbs up + {n:,} skin tones", lambda: scan.emoji_count(text)) == n, "tones")
+    text = "\U0001F1FA\U0001F1F8" * n + "\U0001F1FA"
+    expect(timed(f"distinct_emoji_list of {n:,} flags + one letter", lambda: scan.distinct_emoji_list(text))
+           == ["\U0001F1FA\U0001F1F8"], "flags")
+    text = "\ufe0f" * (10 * n)
+    expect(timed(f"demojize of {10 * n:,} selectors", lambda: scan.demojize(text)) == "", "selectors")
+    text = "1\ufe0f" * (5 * n)
+    expect(timed(f"replace_emoji of {5 * n:,} x '1' U+FE0F", lambda: scan.replace_emoji(text)) == "1" * (5 * n),
+           "keycap parts")
+
+
+CASES = {f.__name__: f for f in (ascii_past_2_31, multibyte_past_2_31, millions_of_emoji, millions_of_colons,
+                                 emojize_worst_case, unfinished_sequences)}
+
+
+def run_case(name):
+    import _scan
+    missing = [f for f in FUNCTIONS if not hasattr(_scan, f)]
+    expect(not missing, f"the module has no {', '.join(missing)}")
+    CASES[name](_scan)
+
+
+def main(argv):
+    if argv[:1] == ["--case"]:
+        run_case(argv[1])
+        return 0
+    if argv[:1] == ["--list"]:
+        print("\n".join(CASES))
+        return 0
+    names = argv or list(CASES)
+    unknown = [n for n in names if n not in CASES]
+    if unknown:
+        print(f"unknown cases: {unknown}; --list names them", file=sys.stderr)
+        return 2
+    failed = []
+    for name in names:
+        print(f"{name}", flush=True)
+        start = time.perf_counter()
+        child = subprocess.Popen([sys.executable, os.path.abspath(__file__), "--case", name])
+        _, status, usage = os.wait4(child.pid, 0)
+        child.returncode = os.waitstatus_to_exitcode(status)
+        ok = child.returncode == 0
+        print(f"  {'ok' if ok else 'FAILED'}: {time.perf_counter() - start:.2f} s, "
+              f"peak RSS {usage.ru_maxrss / 1024 / 1024:.2f} GiB", flush=True)
+        if not ok:
+            failed.append(name)
+    if failed:
+        print(f"failed: {', '.join(failed)}")
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))
