@@ -1,0 +1,64 @@
+#pragma once
+
+// The emoji table seen from outside the trie: every record's text in a hash
+// map, and the primary record of each group found from the record order
+// (records are ordered by English name, a group is a run of records sharing
+// one, and its first record is the primary one).
+
+#include <algorithm>
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "check.hpp"
+#include "database/emoji_table.hpp"
+#include "database/language.hpp"
+#include "database/name_tables.hpp"
+#include "text_model.hpp"
+
+namespace scan::fuzz {
+
+struct RecordTexts {
+    std::unordered_map<std::string_view, db::EmojiId> id_of_text;
+    // Every prefix of a record's text that ends on a character boundary, the whole text included.
+    std::unordered_set<std::string_view> prefixes;
+    std::size_t longest_code_points = 0;
+};
+
+inline const RecordTexts& record_texts() {
+    static const RecordTexts texts = [] {
+        RecordTexts built;
+        for (db::EmojiId id = 0; id < db::kRecordCount; ++id) {
+            std::string_view text = db::text_of(id);
+            FUZZ_REQUIRE(!text.empty());
+            FUZZ_REQUIRE(built.id_of_text.emplace(text, id).second);
+            built.longest_code_points = std::max(built.longest_code_points, code_point_count(text));
+            std::vector<std::size_t> starts = character_starts(text);
+            for (std::size_t i = 1; i < starts.size(); ++i) built.prefixes.insert(text.substr(0, starts[i]));
+        }
+        return built;
+    }();
+    return texts;
+}
+
+inline bool is_primary_status(db::EmojiId id) {
+    db::EmojiStatus status = db::status_of(id);
+    return status == db::EmojiStatus::fully_qualified || status == db::EmojiStatus::component;
+}
+
+inline std::string_view english_name(db::EmojiId id) {
+    std::optional<std::string_view> name = db::emoji_name(id, db::Language::english());
+    FUZZ_REQUIRE(name.has_value());
+    return *name;
+}
+
+inline db::EmojiId primary_of(db::EmojiId id) {
+    while (id > 0 && english_name(id - 1) == english_name(id)) --id;
+    return id;
+}
+
+}  // namespace scan::fuzz

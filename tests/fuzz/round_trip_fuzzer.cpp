@@ -1,0 +1,57 @@
+// demojize with English names and the default delimiters, then emojize with
+// the same: for a text without colons, every name that demojize wrote is
+// found again and only those, so the result is the text with its stray
+// variation selectors removed and each emoji replaced by the primary record
+// of its group (the first record with its English name), e.g. the unqualified
+// U+2764 comes back as U+2764 U+FE0F.
+//
+// This is all that holds in general. Colons in the text can pair with the
+// colons of a written name (":dog" before an emoji gives ":dog:grinning_face:",
+// and emojize takes ":dog:"); "alias" writes the English name of a record
+// without aliases, which can be another group's alias (beetle); a localized
+// name that differs from its primary record's is not found ("ru" names U+1F170
+// alone II_группа_крови); and the emoji of the result need not be those of the
+// input, since removing a selector or a name can join neighbours into a longer
+// sequence (U+1F44D U+FE0F U+1F3FD comes back as the one emoji U+1F44D U+1F3FD).
+//
+// Input: the text; its colons are removed.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "check.hpp"
+#include "database_model.hpp"
+#include "fuzz_input.hpp"
+#include "text/demojize.hpp"
+#include "text/emoji_scanner.hpp"
+#include "text/emojize.hpp"
+#include "text_model.hpp"
+
+using namespace scan;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    std::string text = fuzz::utf8_from_bytes({reinterpret_cast<const char*>(data), size});
+    std::erase(text, ':');
+
+    std::string expected;
+    text::EmojiScanner scanner(text);
+    std::size_t last_end = 0;
+    while (std::optional<text::EmojiMatch> match = scanner.next_match()) {
+        expected += fuzz::without_selectors(std::string_view(text).substr(last_end, match->byte_start - last_end));
+        db::EmojiId primary = fuzz::primary_of(match->id);
+        FUZZ_REQUIRE(fuzz::is_primary_status(primary));
+        expected += db::text_of(primary);
+        last_end = match->byte_end;
+    }
+    expected += fuzz::without_selectors(std::string_view(text).substr(last_end));
+
+    Result<std::string> names = text::demojize(text, "en", text::Delimiters{});
+    FUZZ_REQUIRE(names.ok());
+    Result<std::string> emoji = text::emojize(names.value(), "en", text::Delimiters{}, std::nullopt);
+    FUZZ_REQUIRE(emoji.ok());
+    FUZZ_REQUIRE(emoji.value() == expected);
+    return 0;
+}
