@@ -1,6 +1,8 @@
 #include "text/plain_text.hpp"
 
+#include <array>
 #include <cstring>
+#include <iterator>
 
 #include "database/emoji_starts.hpp"
 
@@ -34,19 +36,36 @@ bool all_plain(const Unit* units, std::size_t count) {
 }
 
 #if defined(__SSE2__)
-// Whether any of eight 2-byte characters lies in a range that may hold a
-// character that is not plain: the first code points' ranges, the
-// surrogates, the selectors and the keycap mark.
-bool may_break_plainness(__m128i units) {
-    auto in_range = [&](std::uint16_t first, std::uint16_t last) {
-        __m128i offset = _mm_sub_epi16(units, _mm_set1_epi16(static_cast<short>(first)));
-        __m128i beyond = _mm_subs_epu16(offset, _mm_set1_epi16(static_cast<short>(last - first)));
-        return _mm_cmpeq_epi16(beyond, _mm_setzero_si128());
+// The ranges that may hold a character that is not plain, as vectors: the
+// first code points' ranges, the surrogates, the selectors and the keycap mark.
+struct RangeTest {
+    __m128i first;
+    __m128i width;
+};
+
+constexpr std::size_t kRangeTests = 3 + std::size(db::generated::kBmpFirstCodePointRanges);
+
+std::array<RangeTest, kRangeTests> range_tests() {
+    std::array<RangeTest, kRangeTests> tests;
+    auto make = [](std::uint16_t first, std::uint16_t last) {
+        return RangeTest{_mm_set1_epi16(static_cast<short>(first)), _mm_set1_epi16(static_cast<short>(last - first))};
     };
-    __m128i hit = _mm_or_si128(_mm_or_si128(in_range(0xD800, 0xDFFF), in_range(0xFE0E, 0xFE0F)),
-                               in_range(0x20E3, 0x20E3));
-    for (const auto& range : db::generated::kBmpFirstCodePointRanges)
-        hit = _mm_or_si128(hit, in_range(range.first, range.last));
+    tests[0] = make(0xD800, 0xDFFF);
+    tests[1] = make(0xFE0E, 0xFE0F);
+    tests[2] = make(0x20E3, 0x20E3);
+    for (std::size_t i = 3; i < kRangeTests; ++i)
+        tests[i] = make(db::generated::kBmpFirstCodePointRanges[i - 3].first,
+                        db::generated::kBmpFirstCodePointRanges[i - 3].last);
+    return tests;
+}
+
+// Whether any of eight 2-byte characters lies in one of the ranges.
+bool may_break_plainness(__m128i units, const std::array<RangeTest, kRangeTests>& tests) {
+    __m128i hit = _mm_setzero_si128();
+    for (const RangeTest& test : tests) {
+        __m128i beyond = _mm_subs_epu16(_mm_sub_epi16(units, test.first), test.width);
+        hit = _mm_or_si128(hit, _mm_cmpeq_epi16(beyond, _mm_setzero_si128()));
+    }
     return _mm_movemask_epi8(hit) != 0;
 }
 #endif
@@ -61,9 +80,10 @@ bool is_plain_text(const std::uint16_t* units, std::size_t count) {
     std::size_t i = 0;
 #if defined(__SSE2__)
     // Eight characters at a time; only a block with a possible hit is tested exactly.
+    const std::array<RangeTest, kRangeTests> tests = range_tests();
     for (; i + 8 <= count; i += 8) {
         __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + i));
-        if (may_break_plainness(block) && !all_plain(units + i, 8)) return false;
+        if (may_break_plainness(block, tests) && !all_plain(units + i, 8)) return false;
     }
 #endif
     return all_plain(units + i, count - i);
