@@ -124,3 +124,24 @@ def test_a_lone_surrogate_anywhere_in_a_long_text_is_reported(filler):
     for place in PLACES:
         with pytest.raises(UnicodeEncodeError):
             _scan.emoji_count(filler * place + "\udc80" + filler * 20)
+
+
+# Texts that need the scan but come out unchanged: the result is still a new,
+# equal, exact str.
+UNCHANGED = [
+    ("demojize", "\U0001F1E6 \u65e5\u672c"),       # a lone regional indicator begins no emoji
+    ("replace_emoji", "\U0001F1E6 \u65e5\u672c"),
+    ("emojize", ":not_a_name: \u65e5\u672c"),
+    ("emojize", "caf\u00e9 :dog"),
+    ("emojize", "\U0001D400:"),
+]
+
+
+@pytest.mark.parametrize("function, text", UNCHANGED)
+def test_unchanged_scanned_texts_come_back_as_new_exact_str(function, text):
+    class Sub(str):
+        pass
+
+    for argument in (text, Sub(text)):
+        result = getattr(_scan, function)(argument)
+        assert result == text and type(result) is str and result is not argument

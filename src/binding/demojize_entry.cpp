@@ -28,7 +28,7 @@ PyObject* demojize_entry(PyObject*, PyObject* const* args, Py_ssize_t nargsf, Py
             Result<db::Language> parsed = text::parse_language_argument(language);
             return parsed.ok() ? copy_of_plain_text(text) : raise(parsed.error());
         }
-        return to_python(text::demojize(text.utf8, language, delimiters), make_str);
+        return to_python(text::demojize(text.utf8, language, delimiters), [&](const std::string& out) { return rewritten_str(text, out); });
     });
 }
 

@@ -18,14 +18,16 @@ PyObject* emojize_entry(PyObject*, PyObject* const* args, Py_ssize_t nargsf, PyO
     return guarded_call([&]() -> PyObject* {
         std::array<PyObject*, kMaxParameters> slots;
         if (!bind_arguments(kEmojize, args, nargsf, kwnames, slots)) return nullptr;
-        std::string_view text, language;
+        // Names can stand in any text, so none is settled without the scan.
+        ScannedText text{slots[0], false, {}};
+        std::string_view language;
         text::Delimiters delimiters;
         std::optional<std::string_view> variant;
-        if (!convert_text(slots[0], "string", text) || !convert_language(slots[1], language) ||
+        if (!convert_text(slots[0], "string", text.utf8) || !convert_language(slots[1], language) ||
             !convert_delimiters(slots[2], delimiters) ||
             (slots[3] && !convert_optional_text(slots[3], "variant", variant)))
             return nullptr;
-        return to_python(text::emojize(text, language, delimiters, variant), make_str);
+        return to_python(text::emojize(text.utf8, language, delimiters, variant), [&](const std::string& out) { return rewritten_str(text, out); });
     });
 }
 

@@ -36,13 +36,17 @@ bool convert_scanned_text(PyObject* object, const char* parameter, ScannedText& 
     return convert_text(object, parameter, out.utf8);
 }
 
-PyObject* copy_of_plain_text(const ScannedText& text) {
-    PyObject* str = text.str;
+PyObject* copy_of_str(PyObject* str) {
     Py_ssize_t length = PyUnicode_GET_LENGTH(str);
     PyObject* copy = created(PyUnicode_New(length, PyUnicode_MAX_CHAR_VALUE(str)));
     if (!copy) return nullptr;
     std::memcpy(PyUnicode_DATA(copy), PyUnicode_DATA(str), static_cast<std::size_t>(length) * PyUnicode_KIND(str));
     return copy;
+}
+
+PyObject* rewritten_str(const ScannedText& text, const std::string& output) {
+    if (!text.plain && output == text.utf8) return copy_of_str(text.str);
+    return make_str(output);
 }
 
 }  // namespace scan::binding

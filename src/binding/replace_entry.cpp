@@ -43,7 +43,7 @@ private:
 // A plain text has no emoji to replace and no selector to drop.
 PyObject* replace_with(const ScannedText& text, text::Replacer& replacer) {
     if (text.plain) return copy_of_plain_text(text);
-    return to_python(text::replace_emoji(text.utf8, replacer), make_str);
+    return to_python(text::replace_emoji(text.utf8, replacer), [&](const std::string& out) { return rewritten_str(text, out); });
 }
 
 }  // namespace
