@@ -29,9 +29,6 @@ CALLS = [
 def main():
     print(f"_scan: Unicode emoji {_scan.UNICODE_VERSION}, languages {', '.join(_scan.LANGUAGES)}")
     for text, call in CALLS:
-        name = text.split("(", 1)[0]
-        if not hasattr(_scan, name):
-            continue
         print(f"{text:48} -> {call()!r}")
 
 
