@@ -23,14 +23,11 @@
 #include "database/unicode_properties.hpp"
 #include "text/emojize.hpp"
 
+#include "check.hpp"
+
 namespace {
 
-int failures = 0;
-
-void check(bool ok, const std::string& what) {
-    if (ok) return;
-    if (++failures <= 10) std::printf("FAILED: %s\n", what.c_str());
-}
+using test::check;
 
 std::string escaped(std::string_view text) {
     std::string out;
@@ -175,10 +172,5 @@ void check_decomposed_names_convert() {
 int main() {
     check_decomposed_names_convert();
     check_against_reference();
-    if (failures) {
-        std::printf("%d emojize cases failed\n", failures);
-        return 1;
-    }
-    std::printf("emojize agrees with the reference walk\n");
-    return 0;
+    return test::finish("emojize agrees with the reference walk");
 }

@@ -18,16 +18,13 @@
 #include "queries/name_queries.hpp"
 #include "text/emojize.hpp"
 
+#include "check.hpp"
+
 namespace {
 
 using scan::db::EmojiId;
 
-int failures = 0;
-
-void check(bool ok, const std::string& what) {
-    if (ok) return;
-    if (++failures <= 20) std::printf("FAILED: %s\n", what.c_str());
-}
+using test::check;
 
 std::size_t code_points(std::string_view text) {
     std::size_t count = 0;
@@ -87,10 +84,5 @@ void test_every_name() {
 
 int main() {
     test_every_name();
-    if (failures) {
-        std::printf("%d failures\n", failures);
-        return 1;
-    }
-    std::printf("every stored name leads get_emoji_by_name and emojize to the same emoji\n");
-    return 0;
+    return test::finish("every stored name leads get_emoji_by_name and emojize to the same emoji");
 }

@@ -16,17 +16,14 @@
 #include "database/name_tables.hpp"
 #include "database/trie.hpp"
 
+#include "check.hpp"
+
 namespace {
 
 using scan::db::EmojiId;
 using scan::db::Language;
 
-int failures = 0;
-
-void check(bool ok, const std::string& what) {
-    if (ok) return;
-    if (++failures <= 20) std::printf("FAILED: %s\n", what.c_str());
-}
+using test::check;
 
 std::string shown(std::optional<std::string_view> text) {
     return text ? "\"" + std::string(*text) + "\"" : std::string("nothing");
@@ -306,10 +303,5 @@ int main() {
     test_lookup();
     test_variation_flags();
     test_round_trip();
-    if (failures) {
-        std::printf("%d failures\n", failures);
-        return 1;
-    }
-    std::printf("name tables: all checks passed\n");
-    return 0;
+    return test::finish("name tables: all checks passed");
 }

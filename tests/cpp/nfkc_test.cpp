@@ -11,14 +11,12 @@
 #include "common/utf8.hpp"
 #include "database/nfkc.hpp"
 
+#include "check.hpp"
+
 namespace {
 
-int failures = 0;
-
-void check(bool ok, const std::string& what) {
-    if (ok) return;
-    if (++failures <= 10) std::printf("FAILED: %s\n", what.c_str());
-}
+using test::check;
+using test::failures;
 
 std::string nfkc(std::string_view text) {
     std::string out = "<";  // appends, keeping what is there
@@ -103,7 +101,7 @@ int main(int argc, char** argv) {
     std::ifstream file(path);
     if (!file) {
         std::printf("no conformance data at %s; skipped\n", path.c_str());
-        return 77;
+        return test::kSkipped;
     }
     std::string line;
     int number = 0, passed = 0;

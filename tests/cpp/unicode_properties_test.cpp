@@ -11,16 +11,14 @@
 #include "database/quoted_form.hpp"
 #include "database/unicode_properties.hpp"
 
+#include "check.hpp"
+
 namespace {
 
 using scan::db::GeneralCategory;
 
-int failures = 0;
-
-void check(bool ok, const std::string& what) {
-    if (ok) return;
-    if (++failures <= 20) std::printf("FAILED: %s\n", what.c_str());
-}
+using test::check;
+using test::failures;
 
 std::string hex(char32_t cp) {
     char buf[16];
@@ -236,7 +234,7 @@ int main(int argc, char** argv) {
     }
     if (sampled == 0 || ranges == 0) {
         std::printf("no UCD files in %s; the cross-check against them is skipped\n", folder.c_str());
-        return 77;
+        return test::kSkipped;
     }
     std::printf("cases passed; %d code points of UnicodeData.txt and %d range ends of "
                 "DerivedCoreProperties.txt agree\n", sampled, ranges);
