@@ -1,5 +1,6 @@
 """The module object: attributes, function objects, argument binding and conversion."""
 
+import importlib.util
 import os
 import shutil
 import subprocess
@@ -57,13 +58,15 @@ def test_function_objects(name):
         assert f.__doc__ is None
 
 
-def test_languages_is_a_new_list_per_module_object():
-    _scan.LANGUAGES.append("xx")
-    try:
-        code = "import _scan, sys; sys.exit(_scan.LANGUAGES[-1] != 'ar')"
-        assert subprocess.run([sys.executable, "-c", code]).returncode == 0
-    finally:
-        _scan.LANGUAGES.pop()
+def test_every_module_object_gets_its_own_lists():
+    # Multi-phase initialisation: the loader can make a second module object.
+    spec = importlib.util.find_spec("_scan")
+    second = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(second)
+    assert second is not _scan
+    assert second.LANGUAGES == _scan.LANGUAGES and second.LANGUAGES is not _scan.LANGUAGES
+    assert second.__all__ == _scan.__all__ and second.__all__ is not _scan.__all__
+    assert second.is_emoji("\U0001F600") is True
 
 
 # (function, args, kwargs, message)
@@ -162,7 +165,7 @@ def test_text_may_hold_nul():
     assert _scan.purely_emoji("😀\0") is False
 
 
-def test_internal_failure_is_not_an_exception():
+def test_internal_failure_class_is_not_a_module_attribute():
     # The class is created on first use; its place in the hierarchy is what matters.
     assert not hasattr(_scan, "InternalFailure")
 
