@@ -25,6 +25,9 @@ std::atomic<PyObject*> name_slot{nullptr};
 std::atomic<PyObject*> all_slot{nullptr};
 std::atomic<PyObject*> add_note_slot{nullptr};
 std::atomic<PyObject*> internal_failure_slot{nullptr};
+std::atomic<PyObject*> emoji_slot{nullptr};
+std::atomic<PyObject*> match_start_slot{nullptr};
+std::atomic<PyObject*> match_end_slot{nullptr};
 
 }  // namespace
 
@@ -38,6 +41,18 @@ PyObject* all_key() {
 
 PyObject* add_note_key() {
     return once(add_note_slot, [] { return PyUnicode_FromString("add_note"); });
+}
+
+PyObject* emoji_key() {
+    return once(emoji_slot, [] { return PyUnicode_FromString("emoji"); });
+}
+
+PyObject* match_start_key() {
+    return once(match_start_slot, [] { return PyUnicode_FromString("match_start"); });
+}
+
+PyObject* match_end_key() {
+    return once(match_end_slot, [] { return PyUnicode_FromString("match_end"); });
 }
 
 PyObject* internal_failure_class() {

@@ -11,6 +11,10 @@ namespace scan::binding {
 PyObject* name_key();      // "__name__"
 PyObject* all_key();       // "__all__"
 PyObject* add_note_key();  // "add_note"
+// The keys of emoji_list's dictionaries.
+PyObject* emoji_key();        // "emoji"
+PyObject* match_start_key();  // "match_start"
+PyObject* match_end_key();    // "match_end"
 PyObject* internal_failure_class();
 
 }  // namespace scan::binding

@@ -2,6 +2,7 @@
 // dictionaries here while it drives the scanner, so no list of matches is
 // kept in between.
 
+#include "binding/cached_objects.hpp"
 #include "binding/common_parameters.hpp"
 #include "binding/entries.hpp"
 #include "binding/py_ref.hpp"
@@ -24,20 +25,20 @@ bool store(PyObject* dict, PyObject* key, PyRef value) {
 // The list of {"emoji", "match_start", "match_end"} dictionaries. Whatever
 // has been built is released by the references when a step fails.
 PyObject* match_dictionaries(std::string_view text) {
-    PyRef emoji_key(make_str("emoji"));
-    PyRef start_key(emoji_key ? make_str("match_start") : nullptr);
-    PyRef end_key(start_key ? make_str("match_end") : nullptr);
-    if (!end_key) return nullptr;
+    PyObject* emoji = emoji_key();
+    PyObject* start = match_start_key();
+    PyObject* end = match_end_key();
+    if (!emoji || !start || !end) return object_creation_failed();
     PyRef list(created(PyList_New(0)));
     if (!list) return nullptr;
     text::EmojiScanner scanner(text);
     while (auto match = scanner.next_match()) {
         PyRef dict(created(PyDict_New()));
         if (!dict) return nullptr;
-        std::string_view emoji = text.substr(match->byte_start, match->byte_end - match->byte_start);
-        if (!store(dict.get(), emoji_key.get(), PyRef(make_str(emoji))) ||
-            !store(dict.get(), start_key.get(), PyRef(make_int(match->char_start))) ||
-            !store(dict.get(), end_key.get(), PyRef(make_int(match->char_end))))
+        std::string_view matched = text.substr(match->byte_start, match->byte_end - match->byte_start);
+        if (!store(dict.get(), emoji, PyRef(make_str(matched))) ||
+            !store(dict.get(), start, PyRef(make_int(match->char_start))) ||
+            !store(dict.get(), end, PyRef(make_int(match->char_end))))
             return nullptr;
         if (PyList_Append(list.get(), dict.get()) < 0) return nullptr;
     }
