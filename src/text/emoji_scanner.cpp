@@ -1,14 +1,10 @@
 #include "text/emoji_scanner.hpp"
 
 #include "common/utf8.hpp"
-#include "database/emoji_starts.hpp"
 #include "database/trie.hpp"
 #include "text/candidate_skip.hpp"
 
 namespace scan::text {
-
-// The stored sequences that begin with an ASCII character are the keycaps.
-bool may_start_emoji(unsigned char ascii_byte) { return db::is_emoji_lead_byte(ascii_byte & 0x7F); }
 
 void EmojiScanner::step_over_character() {
     byte_pos_ += utf8::sequence_length(static_cast<unsigned char>(text_[byte_pos_]));

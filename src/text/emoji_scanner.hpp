@@ -20,10 +20,6 @@ struct EmojiMatch {
     std::uint64_t char_end;    // exclusive
 };
 
-// Whether an emoji can start at a byte below 0x80. Only the keycap bases
-// # * 0-9 can; every other ASCII byte is stepped over without a trie lookup.
-bool may_start_emoji(unsigned char ascii_byte);
-
 class EmojiScanner {
 public:
     // The text must be valid UTF-8 and outlive the scanner.

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "check.hpp"
+#include "database/emoji_starts.hpp"
 #include "database/emoji_table.hpp"
 #include "database/trie.hpp"
 #include "fuzz_input.hpp"
@@ -27,7 +28,7 @@ using namespace scan;
 void check_ascii_prefilter() {
     for (unsigned byte = 0; byte < 0x80; ++byte) {
         bool keycap_base = byte == '#' || byte == '*' || (byte >= '0' && byte <= '9');
-        FUZZ_REQUIRE(text::may_start_emoji(static_cast<unsigned char>(byte)) == keycap_base);
+        FUZZ_REQUIRE(db::is_emoji_lead_byte(static_cast<unsigned char>(byte)) == keycap_base);
     }
 }
 
