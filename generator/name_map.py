@@ -1,7 +1,9 @@
 """The static perfect hash from an English or alias name to its two targets.
 
-Hash and displace. A key's 64-bit hash h (FNV-1a over its bytes, started from
-the offset basis xor a seed, then the murmur3 finaliser) gives three numbers
+Hash and displace. A key's 64-bit hash h (its bytes taken eight at a time as
+little-endian words, the last one padded with zero bytes; each word xored into
+a state started from the seed xor the length times a multiplier, then the
+state multiplied and folded; at the end the murmur3 finaliser) gives three numbers
 from disjoint bits: its bucket (bits 42 and up, modulo the bucket count), f1
 (bits 0-20, modulo the slot count N) and f2 (bits 21-41, modulo N - 1, plus
 one). Each bucket has a displacement pair (d0, d1), and the key's slot is
@@ -13,8 +15,7 @@ arithmetic is in src/database/name_hash.hpp; the two must agree bit for bit.
 from checks import GenerationError, expect, expect_equal
 
 MASK64 = (1 << 64) - 1
-FNV_OFFSET_BASIS = 0xCBF29CE484222325
-FNV_PRIME = 0x100000001B3
+WORD_MULTIPLIER = 0x9E3779B97F4A7C15
 FIELD_BITS = 21
 FIELD_MASK = (1 << FIELD_BITS) - 1
 NO_TARGET = 0xFFFF
@@ -26,9 +27,10 @@ MAX_SEEDS = 64
 
 def name_hash(key, seed):
     """The 64-bit hash of the bytes of key."""
-    h = FNV_OFFSET_BASIS ^ seed
-    for b in key:
-        h = ((h ^ b) * FNV_PRIME) & MASK64
+    h = seed ^ ((len(key) * WORD_MULTIPLIER) & MASK64)
+    for start in range(0, len(key), 8):
+        h = ((h ^ int.from_bytes(key[start:start + 8], "little")) * WORD_MULTIPLIER) & MASK64
+        h ^= h >> 32
     h ^= h >> 33
     h = (h * 0xFF51AFD7ED558CCD) & MASK64
     h ^= h >> 33

@@ -1,5 +1,7 @@
 """emojize: names between delimiters into emoji, where candidates start and end, variants, errors."""
 
+import sys
+
 import pytest
 
 import _scan
@@ -89,6 +91,41 @@ CASES = [
     (":" + "a" * 5000 + ":", {}, ":" + "a" * 5000 + ":"),
     (":" * 5000, {}, ":" * 5000),
 ]
+
+
+# Characters of Latin-1, of the 2-byte and of the 4-byte range that are no
+# name character: around a case they give its text each form the interpreter
+# keeps a str in, and change nothing else.
+WIDENERS = {"latin1": "\xa0", "ucs2": "\u3000", "ucs4": "\U0001F600"}
+
+
+@pytest.mark.parametrize("widener", WIDENERS.values(), ids=WIDENERS.keys())
+def test_cases_in_every_str_form(widener):
+    for text, keywords, expected in CASES:
+        if widener in "".join(keywords.get("delimiters", ())):
+            continue
+        assert _scan.emojize(widener + text + widener, **keywords) == widener + expected + widener, ascii(text)
+
+
+# A result is in the narrowest form that holds it, like every str the
+# interpreter makes, even where only the replaced names or delimiters needed a
+# wider one (str equality compares the forms first).
+SCRIPT_A = "\U0001D49C"
+
+
+@pytest.mark.parametrize("text, keywords, expected", [
+    (SCRIPT_A + "copyright" + SCRIPT_A, {"delimiters": (SCRIPT_A, SCRIPT_A)}, "\xa9\ufe0f"),
+    ("x" + SCRIPT_A + "copyright" + SCRIPT_A + "y", {"delimiters": (SCRIPT_A, SCRIPT_A), "variant": "text_type"},
+     "x\xa9\ufe0ey"),
+    (":значок_защиты_авторского_права:", {"language": "ru"}, "\xa9\ufe0f"),
+    ("\xe9:copyright:\xe9", {}, "\xe9\xa9\ufe0f\xe9"),
+    ("\xe9:dog:", {}, "\xe9" + DOG),
+    ("\u3000" * 3 + SCRIPT_A + "dog" + SCRIPT_A, {"delimiters": (SCRIPT_A, SCRIPT_A)}, "\u3000" * 3 + DOG),
+])
+def test_result_takes_the_narrowest_form(text, keywords, expected):
+    result = _scan.emojize(text, **keywords)
+    assert result == expected
+    assert sys.getsizeof(result) == sys.getsizeof(expected)
 
 
 @pytest.mark.parametrize("text, keywords, expected", CASES)
@@ -201,6 +238,10 @@ CONVERSION_CASES = [
     (("a",), {"language": "xx", "delimiters": ("",)}, ValueError,
      "expected tuple of length 2, but got tuple of length 1", "delimiters"),
     (("\ud800",), {}, UnicodeEncodeError, None, "string"),
+    # A lone surrogate anywhere in the text, of either wide form, and before any other failure.
+    ((":dog:" * 1000 + "\udfff",), {}, UnicodeEncodeError, None, "string"),
+    (("\U0001F600:dog:\ud800",), {}, UnicodeEncodeError, None, "string"),
+    (("\ud800",), {"language": 1, "delimiters": ("", "")}, UnicodeEncodeError, None, "string"),
     (("a",), {"language": "\udfff"}, UnicodeEncodeError, None, "language"),
     (("a",), {"delimiters": (":", "\ud800")}, UnicodeEncodeError, None, "delimiters"),
     (("a",), {"variant": "\ud800"}, UnicodeEncodeError, None, "variant"),

@@ -4,6 +4,7 @@
 
 #include "binding/common_parameters.hpp"
 #include "binding/entries.hpp"
+#include "binding/native_text.hpp"
 #include "binding/results.hpp"
 #include "text/emojize.hpp"
 
@@ -18,16 +19,20 @@ PyObject* emojize_entry(PyObject*, PyObject* const* args, Py_ssize_t nargsf, PyO
     return guarded_call([&]() -> PyObject* {
         std::array<PyObject*, kMaxParameters> slots;
         if (!bind_arguments(kEmojize, args, nargsf, kwnames, slots)) return nullptr;
-        // Names can stand in any text, so none is settled without the scan.
-        ScannedText text{slots[0], false, {}};
+        // Names can stand in any text, so none is settled without the scan,
+        // which reads the str in its own form and plans the result str.
+        NativeText text;
         std::string_view language;
         text::Delimiters delimiters;
         std::optional<std::string_view> variant;
-        if (!convert_text(slots[0], "string", text.utf8) || !convert_language(slots[1], language) ||
+        if (!convert_native_text(slots[0], "string", text) || !convert_language(slots[1], language) ||
             !convert_delimiters(slots[2], delimiters) ||
             (slots[3] && !convert_optional_text(slots[3], "variant", variant)))
             return nullptr;
-        return to_python(text::emojize(text.utf8, language, delimiters, variant), [&](const std::string& out) { return rewritten_str(text, out); });
+        Result<text::EmojizeSettings> settings = text::parse_emojize_settings(language, delimiters, variant);
+        if (!settings.ok()) return raise(settings.error());
+        text::RewritePlan plan = text.visit([&](auto units) { return text::plan_emojize(units, settings.value()); });
+        return rewritten_str(text, plan);
     });
 }
 

@@ -4,12 +4,18 @@
 // perfect hash built by generator/name_map.py, which computes the same numbers
 // bit for bit.
 //
-// The key's 64-bit hash is FNV-1a over its bytes, started from the offset
-// basis xor the map's seed, then mixed by the murmur3 finaliser. Disjoint bit
+// The key's 64-bit hash takes its bytes eight at a time, as little-endian
+// words with the last one padded with zero bytes: each word is xored into a
+// state started from the map's seed xor the key length times a multiplier,
+// and the state is multiplied and folded; the murmur3 finaliser mixes the
+// end. A word a step keeps a lookup of a typical name to a few steps. Disjoint bit
 // fields of it give the bucket (bits 42 and up), f1 (bits 0-20) and f2 (bits
 // 21-41); with the bucket's displacement pair (d0, d1) the slot is
 // (f1 + d0 * f2 + d1) mod N, N the prime number of slots.
 
+#include <bit>
+#include <cstddef>
+#include <cstring>
 #include <cstdint>
 #include <string_view>
 
@@ -17,11 +23,42 @@
 
 namespace scan::db {
 
-constexpr std::uint64_t name_hash(std::string_view key, std::uint64_t seed) {
-    std::uint64_t h = 0xCBF29CE484222325ull ^ seed;
-    for (char c : key) {
-        h ^= static_cast<unsigned char>(c);
-        h *= 0x100000001B3ull;
+inline constexpr std::uint64_t kNameHashMultiplier = 0x9E3779B97F4A7C15ull;
+
+// Eight bytes from at as a little-endian word: one load where the machine is
+// little-endian.
+inline std::uint64_t little_endian_word(const char* at) {
+    if constexpr (std::endian::native == std::endian::little) {
+        std::uint64_t word;
+        std::memcpy(&word, at, sizeof word);
+        return word;
+    } else {
+        std::uint64_t word = 0;
+        for (unsigned i = 0; i < 8; ++i) word |= std::uint64_t{static_cast<unsigned char>(at[i])} << (8 * i);
+        return word;
+    }
+}
+
+// The last count (1 to 7) bytes of a key, padded with zero bytes.
+inline std::uint64_t little_endian_tail(const char* at, std::size_t count) {
+    std::uint64_t word = 0;
+    for (std::size_t i = 0; i < count; ++i) word |= std::uint64_t{static_cast<unsigned char>(at[i])} << (8 * i);
+    return word;
+}
+
+inline std::uint64_t name_hash(std::string_view key, std::uint64_t seed) {
+    std::uint64_t h = seed ^ (key.size() * kNameHashMultiplier);
+    std::size_t pos = 0;
+    for (; pos + 8 <= key.size(); pos += 8) {
+        h = (h ^ little_endian_word(key.data() + pos)) * kNameHashMultiplier;
+        h ^= h >> 32;
+    }
+    if (std::size_t rest = key.size() - pos) {
+        // A key of eight bytes or more reads its tail as the top of its last eight.
+        std::uint64_t tail = key.size() >= 8 ? little_endian_word(key.data() + key.size() - 8) >> (8 * (8 - rest))
+                                             : little_endian_tail(key.data() + pos, rest);
+        h = (h ^ tail) * kNameHashMultiplier;
+        h ^= h >> 32;
     }
     h ^= h >> 33;
     h *= 0xFF51AFD7ED558CCDull;
@@ -34,12 +71,12 @@ constexpr std::uint64_t name_hash(std::string_view key, std::uint64_t seed) {
 inline constexpr unsigned kNameHashFieldBits = 21;
 inline constexpr std::uint64_t kNameHashFieldMask = (std::uint64_t{1} << kNameHashFieldBits) - 1;
 
-constexpr std::uint32_t name_bucket(std::uint64_t h, std::uint32_t bucket_count) {
+inline std::uint32_t name_bucket(std::uint64_t h, std::uint32_t bucket_count) {
     return static_cast<std::uint32_t>((h >> (2 * kNameHashFieldBits)) % bucket_count);
 }
 
 // slot_count is at least 2 and below 2^16, so nothing here overflows.
-constexpr std::uint32_t name_slot(std::uint64_t h, NameMapDisplacement d, std::uint32_t slot_count) {
+inline std::uint32_t name_slot(std::uint64_t h, NameMapDisplacement d, std::uint32_t slot_count) {
     std::uint64_t f1 = (h & kNameHashFieldMask) % slot_count;
     std::uint64_t f2 = 1 + ((h >> kNameHashFieldBits) & kNameHashFieldMask) % (slot_count - 1);
     return static_cast<std::uint32_t>((f1 + d.d0 * f2 + d.d1) % slot_count);

@@ -31,19 +31,23 @@ std::optional<EmojiId> lookup_name(std::string_view name, Language language, std
     key_buffer.push_back(':');
     if (key_buffer.size() > kLongestStoredName) return std::nullopt;
 
+    return find_stored_name(key_buffer, language);
+}
+
+std::optional<EmojiId> find_stored_name(std::string_view key, Language language) {
     switch (language.kind) {
         case Language::Kind::en: {
-            std::optional<NameTargets> found = find_in_name_map(key_buffer);
+            std::optional<NameTargets> found = find_in_name_map(key);
             if (!found || found->english == kNoTarget) return std::nullopt;
             return found->english;
         }
         case Language::Kind::alias: {
-            std::optional<NameTargets> found = find_in_name_map(key_buffer);
+            std::optional<NameTargets> found = find_in_name_map(key);
             if (!found) return std::nullopt;
             // Where a key is an alias of one group and the English name of another, the alias wins.
             return found->alias != kNoTarget ? found->alias : found->english;
         }
-        case Language::Kind::other: return find_localized(key_buffer, language.index);
+        case Language::Kind::other: return find_localized(key, language.index);
     }
     internal_failure("unknown language kind");
 }

@@ -18,4 +18,8 @@ namespace scan::db {
 // empty name, or one that holds a colon, gives nothing.
 std::optional<EmojiId> lookup_name(std::string_view name, Language language, std::string& key_buffer);
 
+// The same for a key already built: a colon, a name that is its own NFKC form
+// (an ASCII name is), a colon.
+std::optional<EmojiId> find_stored_name(std::string_view key, Language language);
+
 }  // namespace scan::db

@@ -16,6 +16,15 @@ static_assert(std::size(kCategoryNames) == static_cast<std::size_t>(GeneralCateg
 
 }  // namespace
 
+// No initializer of another file asks is_name_char, so the set is complete
+// before its first use.
+const std::array<std::uint64_t, 4> kLatin1NameCharBits = [] {
+    std::array<std::uint64_t, 4> bits{};
+    for (char32_t cp = 0; cp < 0x100; ++cp)
+        if (has_flag(cp, character_flag::name_char)) bits[cp >> 6] |= std::uint64_t{1} << (cp & 63);
+    return bits;
+}();
+
 GeneralCategory general_category(char32_t cp) { return character_record(cp).category; }
 
 std::uint8_t canonical_combining_class(char32_t cp) { return character_record(cp).combining_class; }

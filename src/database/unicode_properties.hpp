@@ -4,6 +4,7 @@
 // Every lookup is two indexed reads; code points above U+10FFFF are treated
 // as unassigned (Cn, no property).
 
+#include <array>
 #include <cstdint>
 #include <string_view>
 
@@ -27,8 +28,15 @@ bool is_grapheme_extend(char32_t cp);
 
 // A character that may stand inside an emoji name: Alphabetic, a number (Nd,
 // Nl, No), or one of a few listed punctuation marks, quotation marks and
-// combining marks. Inline: emojize asks it of every character of a candidate.
-inline bool is_name_char(char32_t cp) { return (character_record(cp).flags & character_flag::name_char) != 0; }
+// combining marks. Inline: emojize asks it of every character of a candidate,
+// and below U+0100 (nearly every character of a name) it reads one word of a
+// bit set taken from the tables when the library is loaded.
+extern const std::array<std::uint64_t, 4> kLatin1NameCharBits;
+
+inline bool is_name_char(char32_t cp) {
+    if (cp < 0x100) return (kLatin1NameCharBits[cp >> 6] >> (cp & 63)) & 1;
+    return (character_record(cp).flags & character_flag::name_char) != 0;
+}
 
 // Shown as itself in a quoted text: every category but Cc, Cf, Cs, Co, Cn,
 // Zl, Zp and Zs, and U+0020 SPACE.

@@ -1,5 +1,6 @@
 #include "text/presentation_variant.hpp"
 
+#include "common/utf8.hpp"
 #include "database/quoted_form.hpp"
 
 namespace scan::text {
@@ -11,18 +12,17 @@ Result<PresentationVariant> parse_variant(std::optional<std::string_view> value)
     return Error::value("variant must be None, 'text_type' or 'emoji_type', not " + db::quoted_form(*value));
 }
 
-void append_with_variant(std::string& out, std::string_view emoji, bool flagged, PresentationVariant variant) {
-    if (variant == PresentationVariant::none || !flagged) {
-        out.append(emoji);
-        return;
+void append_emitted(std::vector<char32_t>& out, std::string_view emoji, bool flagged, PresentationVariant variant) {
+    std::size_t first = out.size();
+    for (std::size_t pos = 0; pos < emoji.size();) {
+        utf8::Decoded decoded = utf8::decode(emoji, pos);
+        if (decoded.length == 0) internal_failure("stored emoji text ends inside a character");
+        out.push_back(decoded.code_point);
+        pos += decoded.length;
     }
-    auto byte = [&](std::size_t from_end) { return static_cast<unsigned char>(emoji[emoji.size() - from_end]); };
-    if (emoji.size() > 2 && byte(3) == 0xEF && byte(2) == 0xB8 && (byte(1) == 0x8E || byte(1) == 0x8F))
-        emoji.remove_suffix(3);
-    out.append(emoji);
-    out.push_back(static_cast<char>(0xEF));
-    out.push_back(static_cast<char>(0xB8));
-    out.push_back(static_cast<char>(variant));
+    if (variant == PresentationVariant::none || !flagged) return;
+    if (out.size() - first > 1 && (out.back() == 0xFE0E || out.back() == 0xFE0F)) out.pop_back();
+    out.push_back(0xFE00 | (static_cast<char32_t>(variant) & 0x3F));
 }
 
 }  // namespace scan::text

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 #include <string_view>
 
 #include "common/result.hpp"
@@ -23,9 +24,9 @@ enum class PresentationVariant : std::uint8_t {
 // with the message that shows the value in quoted form.
 Result<PresentationVariant> parse_variant(std::optional<std::string_view> value);
 
-// Appends the emoji text to out. With a variant, a flagged record (one code
-// point with standardized variation sequences, possibly stored with U+FE0F)
-// becomes that code point and exactly the requested selector.
-void append_with_variant(std::string& out, std::string_view emoji, bool flagged, PresentationVariant variant);
+// Appends the code points of the emoji text to out. With a variant, a flagged record (one code point with standardized variation
+// sequences, possibly stored with U+FE0F) becomes that code point and exactly
+// the requested selector.
+void append_emitted(std::vector<char32_t>& out, std::string_view emoji, bool flagged, PresentationVariant variant);
 
 }  // namespace scan::text
