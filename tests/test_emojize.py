@@ -128,6 +128,28 @@ def test_result_takes_the_narrowest_form(text, keywords, expected):
     assert sys.getsizeof(result) == sys.getsizeof(expected)
 
 
+# Texts with many names, as dense as names can stand, and the same names far
+# apart: both give each name's emoji, in the narrowest form. (A call holds its
+# list of replacements only for a text with few names for its length; a denser
+# one is scanned once to measure the result and once to write it.)
+@pytest.mark.parametrize("piece, keywords, emitted", [
+    (":dog:", {}, DOG),
+    (":ox::xx:", {}, "\U0001F402:xx:"),
+    (":Aquarius:", {"variant": "text_type"}, "\u2652\ufe0e"),
+    ("\xe9:red_heart:", {}, "\xe9\u2764\ufe0f"),
+    (SCRIPT_A + "copyright" + SCRIPT_A, {"delimiters": (SCRIPT_A, SCRIPT_A)}, "\xa9\ufe0f"),
+    ("<dog>\u3000", {"language": "alias", "delimiters": ("<", ">")}, DOG_FACE + "\u3000"),
+])
+@pytest.mark.parametrize("count", [1, 100, 10_000])
+@pytest.mark.parametrize("spacing", [0, 40])
+def test_dense_and_sparse_names(piece, keywords, emitted, count, spacing):
+    filler = " " * spacing
+    result = _scan.emojize((piece + filler) * count, **keywords)
+    expected = (emitted + filler) * count
+    assert result == expected
+    assert sys.getsizeof(result) == sys.getsizeof(expected)
+
+
 @pytest.mark.parametrize("text, keywords, expected", CASES)
 def test_emojize_cases(text, keywords, expected):
     assert _scan.emojize(text, **keywords) == expected

@@ -31,8 +31,10 @@ PyObject* emojize_entry(PyObject*, PyObject* const* args, Py_ssize_t nargsf, PyO
             return nullptr;
         Result<text::EmojizeSettings> settings = text::parse_emojize_settings(language, delimiters, variant);
         if (!settings.ok()) return raise(settings.error());
-        text::RewritePlan plan = text.visit([&](auto units) { return text::plan_emojize(units, settings.value()); });
-        return rewritten_str(text, plan);
+        return text.visit([&](auto units) -> PyObject* {
+            text::EmojizeRewrite rewrite(units, settings.value());
+            return rewritten_str(text, rewrite);
+        });
     });
 }
 

@@ -21,15 +21,6 @@ bool holds_surrogate(const NativeText& text) {
     }
 }
 
-template <text::CodeUnit In>
-void write_into(PyObject* out, std::span<const In> units, const text::RewritePlan& plan) {
-    switch (PyUnicode_KIND(out)) {
-        case PyUnicode_1BYTE_KIND: text::write_rewritten(units, plan, PyUnicode_1BYTE_DATA(out)); break;
-        case PyUnicode_2BYTE_KIND: text::write_rewritten(units, plan, PyUnicode_2BYTE_DATA(out)); break;
-        default: text::write_rewritten(units, plan, PyUnicode_4BYTE_DATA(out)); break;
-    }
-}
-
 }  // namespace
 
 bool convert_native_text(PyObject* object, const char* parameter, NativeText& out) {
@@ -53,18 +44,6 @@ bool convert_native_text(PyObject* object, const char* parameter, NativeText& ou
         return false;
     }
     return true;
-}
-
-PyObject* rewritten_str(const NativeText& text, const text::RewritePlan& plan) {
-    if (plan.empty()) return copy_of_str(text.str);
-    return text.visit([&](auto units) -> PyObject* {
-        std::uint32_t top = text::rewritten_range_top(units, plan, text.top);
-        auto length = static_cast<Py_ssize_t>(plan.result_length(units.size()));
-        PyObject* out = created(PyUnicode_New(length, top));
-        if (!out) return nullptr;
-        write_into(out, units, plan);
-        return out;
-    });
 }
 
 }  // namespace scan::binding

@@ -11,7 +11,8 @@
 #include <cstdint>
 #include <span>
 
-#include "text/rewrite_plan.hpp"
+#include "binding/plain_text.hpp"
+#include "binding/results.hpp"
 
 namespace scan::binding {
 
@@ -44,9 +45,22 @@ private:
 // parameter.
 bool convert_native_text(PyObject* object, const char* parameter, NativeText& out);
 
-// The new str that plan makes of text: in the narrowest form that holds it,
-// as the interpreter's own strs are; a copy of the argument when the plan
-// changes nothing.
-PyObject* rewritten_str(const NativeText& text, const text::RewritePlan& plan);
+// The new str that rewrite makes of text: in the narrowest form that holds
+// it, as the interpreter's own strs are; a copy of the argument when nothing
+// changes. rewrite tells found_any(), result_length() and
+// result_range_top(text top), and writes the result with write(units).
+template <class Rewrite>
+PyObject* rewritten_str(const NativeText& text, const Rewrite& rewrite) {
+    if (!rewrite.found_any()) return copy_of_str(text.str);
+    auto length = static_cast<Py_ssize_t>(rewrite.result_length());
+    PyObject* out = created(PyUnicode_New(length, rewrite.result_range_top(text.top)));
+    if (!out) return nullptr;
+    switch (PyUnicode_KIND(out)) {
+        case PyUnicode_1BYTE_KIND: rewrite.write(PyUnicode_1BYTE_DATA(out)); break;
+        case PyUnicode_2BYTE_KIND: rewrite.write(PyUnicode_2BYTE_DATA(out)); break;
+        default: rewrite.write(PyUnicode_4BYTE_DATA(out)); break;
+    }
+    return out;
+}
 
 }  // namespace scan::binding

@@ -70,6 +70,10 @@ void set_utf8(std::string& out, std::span<const Unit> units) {
     for (Unit unit : units) utf8::append(out, unit);
 }
 
+void append_emoji(std::vector<char32_t>& out, db::EmojiId id, PresentationVariant variant) {
+    append_emitted(out, db::text_of(id), db::variation_flag(id) != 0, variant);
+}
+
 // The buffers that every lookup of one call reuses.
 struct LookupBuffers {
     std::string key;
@@ -101,51 +105,141 @@ Result<EmojizeSettings> parse_emojize_settings(std::string_view language_code, D
                            code_points_of(delimiters.closing)};
 }
 
-template <CodeUnit Unit>
-RewritePlan plan_emojize(std::span<const Unit> text, const EmojizeSettings& settings) {
-    RewritePlan plan;
-    std::optional<std::vector<Unit>> opening = as_units<Unit>(settings.opening);
-    std::optional<std::vector<Unit>> closing = as_units<Unit>(settings.closing);
-    if (!opening || !closing) return plan;
+namespace {
 
+// Walks the names of text and hands each one found to found(start, end, id):
+// the units it replaces and the record that replaces them. The walk stops
+// when found returns false.
+template <CodeUnit Unit, class Found>
+void scan_names(std::span<const Unit> text, const EmojizeSettings& settings, std::span<const Unit> opening,
+                std::span<const Unit> closing, Found found) {
     LookupBuffers buffers;
-    CandidateFinder<Unit> candidates(text, *closing);
+    CandidateFinder<Unit> candidates(text, closing);
     std::size_t search_from = 0;
     for (;;) {
-        std::size_t opened_at = find_units<Unit>(text, search_from, *opening);
-        if (opened_at == kNotFound) break;
-        std::size_t start = opened_at + opening->size();
+        std::size_t opened_at = find_units<Unit>(text, search_from, opening);
+        if (opened_at == kNotFound) return;
+        std::size_t start = opened_at + opening.size();
         std::optional<std::size_t> end;
-        std::optional<db::EmojiId> found;
+        std::optional<db::EmojiId> id;
         if (start < text.size() && (end = candidates.candidate_end(start)))
-            found = look_up(text.subspan(start, *end - start), settings.language, buffers);
-        if (!found) {
+            id = look_up(text.subspan(start, *end - start), settings.language, buffers);
+        if (!id) {
             // The delimiters of a name not found may open the next one, so the
             // search resumes one character after this opening delimiter.
             search_from = opened_at + 1;
             continue;
         }
-        search_from = *end + closing->size();
-        plan.replace(opened_at, search_from, [&](std::vector<char32_t>& out) {
-            append_emitted(out, db::text_of(*found), db::variation_flag(*found) != 0, settings.variant);
-        });
+        search_from = *end + closing.size();
+        if (!found(opened_at, search_from, *id)) return;
     }
-    return plan;
 }
 
-template RewritePlan plan_emojize(std::span<const std::uint8_t>, const EmojizeSettings&);
-template RewritePlan plan_emojize(std::span<const std::uint16_t>, const EmojizeSettings&);
-template RewritePlan plan_emojize(std::span<const std::uint32_t>, const EmojizeSettings&);
+}  // namespace
+
+template <CodeUnit Unit>
+EmojizeRewrite<Unit>::EmojizeRewrite(std::span<const Unit> text, const EmojizeSettings& settings)
+    : text_(text), settings_(settings) {
+    std::optional<std::vector<Unit>> opening = as_units<Unit>(settings.opening);
+    std::optional<std::vector<Unit>> closing = as_units<Unit>(settings.closing);
+    if (!opening || !closing) return;
+    opening_ = std::move(*opening);
+    closing_ = std::move(*closing);
+
+    // A plan costs a few bytes a name; a text denser in names than the
+    // budget is scanned twice instead, first to measure the result, then
+    // to write it, so that no call holds much more than its result.
+    const std::size_t budget = std::max<std::size_t>(kPlanBudgetFloor, text.size() / kUnitsPerPlannedName);
+    std::size_t names = 0;
+    bool over_budget = false;
+    std::vector<char32_t> emitted;
+    scan_names<Unit>(text, settings, opening_, closing_, [&](std::size_t start, std::size_t end, db::EmojiId id) {
+        if (++names > budget) {
+            over_budget = true;
+            plan_ = RewritePlan{};
+            return false;
+        }
+        plan_.replace(start, end, [&](std::vector<char32_t>& out) { append_emoji(out, id, settings.variant); });
+        return true;
+    });
+    if (!over_budget) {
+        found_any_ = !plan_.empty();
+        return;
+    }
+    measured_ = true;
+    found_any_ = true;
+    std::size_t copied_from = 0;
+    auto measure_stretch = [&](std::size_t end) {
+        length_ += end - copied_from;
+        if (stretches_top_ < kWidestTop)
+            stretches_top_ = std::max(stretches_top_, range_top(largest_code_point(
+                                                          text.subspan(copied_from, end - copied_from), kWidestTop)));
+    };
+    scan_names<Unit>(text, settings, opening_, closing_, [&](std::size_t start, std::size_t end, db::EmojiId id) {
+        measure_stretch(start);
+        emitted.clear();
+        append_emoji(emitted, id, settings.variant);
+        for (char32_t cp : emitted) largest_inserted_ = std::max<std::uint32_t>(largest_inserted_, cp);
+        length_ += emitted.size();
+        copied_from = end;
+        return true;
+    });
+    measure_stretch(text.size());
+}
+
+template <CodeUnit Unit>
+std::size_t EmojizeRewrite<Unit>::result_length() const {
+    return measured_ ? length_ : plan_.result_length(text_.size());
+}
+
+template <CodeUnit Unit>
+std::uint32_t EmojizeRewrite<Unit>::result_range_top(std::uint32_t text_top) const {
+    if (!measured_) return rewritten_range_top(text_, plan_, text_top);
+    return std::max(range_top(largest_inserted_), std::min(stretches_top_, text_top));
+}
+
+template <CodeUnit Unit>
+template <CodeUnit Out>
+void EmojizeRewrite<Unit>::write(Out* out) const {
+    if (!measured_) {
+        write_rewritten(text_, plan_, out);
+        return;
+    }
+    std::size_t copied_from = 0;
+    std::vector<char32_t> emitted;
+    scan_names<Unit>(text_, settings_, opening_, closing_, [&](std::size_t start, std::size_t end, db::EmojiId id) {
+        copy_units(text_.data() + copied_from, start - copied_from, out);
+        out += start - copied_from;
+        emitted.clear();
+        append_emoji(emitted, id, settings_.variant);
+        for (char32_t cp : emitted) *out++ = static_cast<Out>(cp);
+        copied_from = end;
+        return true;
+    });
+    copy_units(text_.data() + copied_from, text_.size() - copied_from, out);
+}
+
+template class EmojizeRewrite<std::uint8_t>;
+template class EmojizeRewrite<std::uint16_t>;
+template class EmojizeRewrite<std::uint32_t>;
+template void EmojizeRewrite<std::uint8_t>::write(std::uint8_t*) const;
+template void EmojizeRewrite<std::uint8_t>::write(std::uint16_t*) const;
+template void EmojizeRewrite<std::uint8_t>::write(std::uint32_t*) const;
+template void EmojizeRewrite<std::uint16_t>::write(std::uint8_t*) const;
+template void EmojizeRewrite<std::uint16_t>::write(std::uint16_t*) const;
+template void EmojizeRewrite<std::uint16_t>::write(std::uint32_t*) const;
+template void EmojizeRewrite<std::uint32_t>::write(std::uint8_t*) const;
+template void EmojizeRewrite<std::uint32_t>::write(std::uint16_t*) const;
+template void EmojizeRewrite<std::uint32_t>::write(std::uint32_t*) const;
 
 namespace {
 
 template <CodeUnit Unit>
 std::string emojize_in(const std::u32string& code_points, const EmojizeSettings& settings) {
     std::vector<Unit> units(code_points.begin(), code_points.end());
-    std::span<const Unit> text(units);
-    RewritePlan plan = plan_emojize(text, settings);
-    std::vector<std::uint32_t> result(plan.result_length(units.size()));
-    write_rewritten(text, plan, result.data());
+    EmojizeRewrite<Unit> rewrite(std::span<const Unit>(units), settings);
+    std::vector<std::uint32_t> result(rewrite.result_length());
+    rewrite.write(result.data());
     std::string out;
     for (std::uint32_t cp : result) utf8::append(out, cp);
     return out;

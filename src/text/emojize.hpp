@@ -11,6 +11,8 @@
 // answer as a scan of the UTF-8 bytes, since an exact search for a delimiter
 // of whole characters finds it only at character boundaries.
 
+#include <cstdint>
+#include <limits>
 #include <optional>
 #include <span>
 #include <string>
@@ -39,13 +41,47 @@ struct EmojizeSettings {
 Result<EmojizeSettings> parse_emojize_settings(std::string_view language_code, Delimiters delimiters,
                                                std::optional<std::string_view> variant);
 
-// The names of text and the emoji that replace them.
+// The result of emojize over one text, found by one scan that plans the
+// replacements, or, for a text dense in names, by a scan that measures the
+// result and a second one that writes it. The text and the settings must
+// outlive it.
 template <CodeUnit Unit>
-RewritePlan plan_emojize(std::span<const Unit> text, const EmojizeSettings& settings);
+class EmojizeRewrite {
+public:
+    EmojizeRewrite(std::span<const Unit> text, const EmojizeSettings& settings);
 
-extern template RewritePlan plan_emojize(std::span<const std::uint8_t>, const EmojizeSettings&);
-extern template RewritePlan plan_emojize(std::span<const std::uint16_t>, const EmojizeSettings&);
-extern template RewritePlan plan_emojize(std::span<const std::uint32_t>, const EmojizeSettings&);
+    // Whether any name was found; if not, the result is the text itself.
+    bool found_any() const { return found_any_; }
+    std::size_t result_length() const;
+    // The range top (rewrite_plan.hpp) of the result, given that of the text.
+    std::uint32_t result_range_top(std::uint32_t text_top) const;
+    // out has room for result_length() units of a width that holds every
+    // code point of the result.
+    template <CodeUnit Out>
+    void write(Out* out) const;
+
+private:
+    // Plans hold at most one name per this many units of the text, or this
+    // many names for a short text.
+    static constexpr std::size_t kUnitsPerPlannedName = 16;
+    static constexpr std::size_t kPlanBudgetFloor = 4096;
+    static constexpr std::uint32_t kWidestTop = range_top(std::numeric_limits<Unit>::max());
+
+    std::span<const Unit> text_;
+    const EmojizeSettings& settings_;
+    std::vector<Unit> opening_;
+    std::vector<Unit> closing_;
+    bool found_any_ = false;
+    bool measured_ = false;
+    RewritePlan plan_;                      // unless measured_
+    std::size_t length_ = 0;                // if measured_
+    std::uint32_t largest_inserted_ = 0;    // if measured_
+    std::uint32_t stretches_top_ = 0;       // if measured_: the range top of the copied stretches
+};
+
+extern template class EmojizeRewrite<std::uint8_t>;
+extern template class EmojizeRewrite<std::uint16_t>;
+extern template class EmojizeRewrite<std::uint32_t>;
 
 // The whole operation on a UTF-8 text (valid UTF-8), through the narrowest
 // fixed-width form that holds it, as the interpreter would keep it.

@@ -17,44 +17,81 @@
 
 namespace scan::text {
 
-struct Replacement {
-    std::size_t start;           // the first unit replaced
-    std::size_t end;             // the unit after the last one replaced
-    std::size_t inserted_start;  // the code points put in its place, in RewritePlan::inserted
-    std::size_t inserted_end;
-};
-
 // The top of the range that holds cp, of the four in which the interpreter
 // chooses a str's form: 0x7F (ASCII), 0xFF, 0xFFFF or 0x10FFFF.
 constexpr std::uint32_t range_top(std::uint32_t cp) {
     return cp < 0x80 ? 0x7F : cp < 0x100 ? 0xFF : cp < 0x10000 ? 0xFFFF : 0x10FFFF;
 }
 
-struct RewritePlan {
-    std::vector<Replacement> replacements;
-    std::vector<char32_t> inserted;
-    std::uint32_t largest_inserted = 0;
+// A plan holds nine bytes per replacement and its inserted code points, so
+// that even a text of nothing but short names plans in a few bytes a name.
+// A stretch too long for 32 bits is split into steps that insert nothing.
+class RewritePlan {
+public:
+    // One step: copy `gap` units, drop `replaced` units, insert `inserted`
+    // code points (the next ones of inserted_).
+    struct Step {
+        std::uint32_t gap;
+        std::uint32_t replaced;
+    };
 
-    bool empty() const { return replacements.empty(); }
+    bool empty() const { return steps_.empty(); }
+    std::uint32_t largest_inserted() const { return largest_inserted_; }
 
     // Replaces text[start, end) with the code points that append adds to the
     // vector it is given; start is no smaller than the previous end.
     template <class Append>
     void replace(std::size_t start, std::size_t end, Append append) {
-        if (start > end || (!replacements.empty() && start < replacements.back().end))
-            internal_failure("replacements out of order");
-        std::size_t first = inserted.size();
-        append(inserted);
-        for (std::size_t i = first; i < inserted.size(); ++i)
-            largest_inserted = std::max<std::uint32_t>(largest_inserted, inserted[i]);
-        replacements.push_back({start, end, first, inserted.size()});
+        if (start > end || start < planned_to_) internal_failure("replacements out of order");
+        std::size_t gap = start - planned_to_;
+        std::size_t replaced = end - start;
+        for (; gap > kStepLimit; gap -= kStepLimit) add_step(kStepLimit, 0, 0);
+        for (; replaced > kStepLimit; replaced -= kStepLimit) {
+            add_step(static_cast<std::uint32_t>(gap), kStepLimit, 0);
+            gap = 0;
+        }
+        std::size_t first = inserted_.size();
+        append(inserted_);
+        for (std::size_t i = first; i < inserted_.size(); ++i)
+            largest_inserted_ = std::max<std::uint32_t>(largest_inserted_, inserted_[i]);
+        std::size_t count = inserted_.size() - first;
+        if (count > 0xFF) internal_failure("more code points inserted at once than a step holds");
+        add_step(static_cast<std::uint32_t>(gap), static_cast<std::uint32_t>(replaced), static_cast<std::uint8_t>(count));
+        planned_to_ = end;
+        removed_ += end - start;
     }
 
-    std::size_t result_length(std::size_t text_length) const {
-        std::size_t length = text_length;
-        for (const Replacement& r : replacements) length = length - (r.end - r.start) + (r.inserted_end - r.inserted_start);
-        return length;
+    std::size_t result_length(std::size_t text_length) const { return text_length - removed_ + inserted_.size(); }
+
+    // Calls copy(from, count) for each stretch of the text that is kept and
+    // insert(code points) for each replacement, in the order of the result.
+    template <class Copy, class Insert>
+    void walk(std::size_t text_length, Copy copy, Insert insert) const {
+        std::size_t at = 0;
+        const char32_t* inserted = inserted_.data();
+        for (std::size_t i = 0; i < steps_.size(); ++i) {
+            copy(at, steps_[i].gap);
+            at += steps_[i].gap + steps_[i].replaced;
+            insert(std::span<const char32_t>(inserted, inserted_counts_[i]));
+            inserted += inserted_counts_[i];
+        }
+        copy(at, text_length - at);
     }
+
+private:
+    static constexpr std::uint32_t kStepLimit = 0xFFFFFFFFu;
+
+    void add_step(std::uint32_t gap, std::uint32_t replaced, std::uint8_t inserted) {
+        steps_.push_back({gap, replaced});
+        inserted_counts_.push_back(inserted);
+    }
+
+    std::vector<Step> steps_;
+    std::vector<std::uint8_t> inserted_counts_;
+    std::vector<char32_t> inserted_;
+    std::uint32_t largest_inserted_ = 0;
+    std::size_t planned_to_ = 0;  // the end of the last replacement
+    std::size_t removed_ = 0;
 };
 
 // The range top (see range_top) of the result of plan over text, whose own
@@ -63,18 +100,14 @@ struct RewritePlan {
 // and then only until one reaches text_top.
 template <CodeUnit Unit>
 std::uint32_t rewritten_range_top(std::span<const Unit> text, const RewritePlan& plan, std::uint32_t text_top) {
-    std::uint32_t top = range_top(plan.largest_inserted);
+    std::uint32_t top = range_top(plan.largest_inserted());
     if (top >= text_top) return top;
-    std::size_t copied_from = 0;
-    auto look_at = [&](std::size_t end) {
-        top = std::max(top, range_top(largest_code_point(text.subspan(copied_from, end - copied_from), text_top)));
-    };
-    for (const Replacement& r : plan.replacements) {
-        look_at(r.start);
-        if (top >= text_top) return text_top;
-        copied_from = r.end;
-    }
-    look_at(text.size());
+    plan.walk(
+        text.size(),
+        [&](std::size_t from, std::size_t count) {
+            if (top < text_top) top = std::max(top, range_top(largest_code_point(text.subspan(from, count), text_top)));
+        },
+        [](std::span<const char32_t>) {});
     return top;
 }
 
@@ -82,14 +115,15 @@ std::uint32_t rewritten_range_top(std::span<const Unit> text, const RewritePlan&
 // plan.result_length(text.size()) units wide enough for every code point of it.
 template <CodeUnit In, CodeUnit Out>
 void write_rewritten(std::span<const In> text, const RewritePlan& plan, Out* out) {
-    std::size_t copied_from = 0;
-    for (const Replacement& r : plan.replacements) {
-        copy_units(text.data() + copied_from, r.start - copied_from, out);
-        out += r.start - copied_from;
-        for (std::size_t i = r.inserted_start; i < r.inserted_end; ++i) *out++ = static_cast<Out>(plan.inserted[i]);
-        copied_from = r.end;
-    }
-    copy_units(text.data() + copied_from, text.size() - copied_from, out);
+    plan.walk(
+        text.size(),
+        [&](std::size_t from, std::size_t count) {
+            copy_units(text.data() + from, count, out);
+            out += count;
+        },
+        [&](std::span<const char32_t> code_points) {
+            for (char32_t cp : code_points) *out++ = static_cast<Out>(cp);
+        });
 }
 
 }  // namespace scan::text
