@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "common/result.hpp"
+
 namespace scan::utf8 {
 
 inline bool is_continuation(unsigned char b) { return (b & 0xC0) == 0x80; }
@@ -54,6 +56,17 @@ inline void append(std::string& out, char32_t cp) {
         out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
         out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
         out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    }
+}
+
+// Appends every code point of text to out (a container of char32_t).
+template <class CodePoints>
+void append_code_points(CodePoints& out, std::string_view text) {
+    for (std::size_t pos = 0; pos < text.size();) {
+        Decoded decoded = decode(text, pos);
+        if (decoded.length == 0) internal_failure("text ends inside a character");
+        out.push_back(decoded.code_point);
+        pos += decoded.length;
     }
 }
 

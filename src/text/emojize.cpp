@@ -31,12 +31,7 @@ bool may_be_stored_name(std::size_t code_points) {
 
 std::u32string code_points_of(std::string_view text) {
     std::u32string out;
-    for (std::size_t pos = 0; pos < text.size();) {
-        utf8::Decoded decoded = utf8::decode(text, pos);
-        if (decoded.length == 0) internal_failure("text ends inside a character");
-        out.push_back(decoded.code_point);
-        pos += decoded.length;
-    }
+    utf8::append_code_points(out, text);
     return out;
 }
 

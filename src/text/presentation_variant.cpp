@@ -14,12 +14,7 @@ Result<PresentationVariant> parse_variant(std::optional<std::string_view> value)
 
 void append_emitted(std::vector<char32_t>& out, std::string_view emoji, bool flagged, PresentationVariant variant) {
     std::size_t first = out.size();
-    for (std::size_t pos = 0; pos < emoji.size();) {
-        utf8::Decoded decoded = utf8::decode(emoji, pos);
-        if (decoded.length == 0) internal_failure("stored emoji text ends inside a character");
-        out.push_back(decoded.code_point);
-        pos += decoded.length;
-    }
+    utf8::append_code_points(out, emoji);
     if (variant == PresentationVariant::none || !flagged) return;
     if (out.size() - first > 1 && (out.back() == 0xFE0E || out.back() == 0xFE0F)) out.pop_back();
     out.push_back(0xFE00 | (static_cast<char32_t>(variant) & 0x3F));
