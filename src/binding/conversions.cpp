@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "binding/errors.hpp"
+#include "binding/native_text.hpp"
 #include "binding/py_ref.hpp"
 
 namespace scan::binding {
@@ -34,32 +35,16 @@ bool is_numpy_bool_type(PyTypeObject* type) {
 
 }  // namespace
 
-bool read_text(PyObject* object, std::string_view& out) {
-    if (!PyUnicode_Check(object)) {
-        set_wrong_type_error(object, "str");
-        return false;
-    }
-    Py_ssize_t length = 0;
-    const char* bytes = PyUnicode_AsUTF8AndSize(object, &length);
-    if (!bytes) return false;
-    out = std::string_view(bytes, static_cast<std::size_t>(length));
-    return true;
-}
-
-bool convert_text(PyObject* object, const char* parameter, std::string_view& out) {
-    return read_text(object, out) || fail(parameter);
-}
-
-bool convert_optional_text(PyObject* object, const char* parameter, std::optional<std::string_view>& out) {
+bool convert_optional_code_points(PyObject* object, const char* parameter, std::optional<std::u32string>& out) {
     out.reset();
     if (object == Py_None) return true;
-    std::string_view text;
-    if (!convert_text(object, parameter, text)) return false;
-    out = text;
+    std::u32string text;
+    if (!convert_code_points(object, parameter, text)) return false;
+    out = std::move(text);
     return true;
 }
 
-bool convert_text_pair(PyObject* object, const char* parameter, TextPair& out) {
+bool convert_code_point_pair(PyObject* object, const char* parameter, CodePointPair& out) {
     if (!PyTuple_Check(object)) {
         set_wrong_type_error(object, "tuple");
         return fail(parameter);
@@ -69,8 +54,8 @@ bool convert_text_pair(PyObject* object, const char* parameter, TextPair& out) {
         PyErr_Format(PyExc_ValueError, "expected tuple of length 2, but got tuple of length %zd", size);
         return fail(parameter);
     }
-    return convert_text(PyTuple_GET_ITEM(object, 0), parameter, out.opening) &&
-           convert_text(PyTuple_GET_ITEM(object, 1), parameter, out.closing);
+    return convert_code_points(PyTuple_GET_ITEM(object, 0), parameter, out.opening) &&
+           convert_code_points(PyTuple_GET_ITEM(object, 1), parameter, out.closing);
 }
 
 bool convert_flag(PyObject* object, const char* parameter, bool& out) {

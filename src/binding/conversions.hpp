@@ -3,28 +3,23 @@
 #include <Python.h>
 
 #include <optional>
-#include <string_view>
+#include <string>
 
 namespace scan::binding {
 
 // Each conversion reads a bound argument into a plain value. On failure it
 // raises the conversion error with the note naming the parameter and returns
-// false. Texts are views of the str's own UTF-8 form, valid while the
-// argument lives.
+// false. Text arguments are read by binding/native_text.hpp.
 
-struct TextPair {
-    std::string_view opening;
-    std::string_view closing;
+struct CodePointPair {
+    std::u32string opening;
+    std::u32string closing;
 };
 
-// A str (or subclass) into its UTF-8 bytes; no note.
-bool read_text(PyObject* object, std::string_view& out);
-
-bool convert_text(PyObject* object, const char* parameter, std::string_view& out);
 // None means "no text".
-bool convert_optional_text(PyObject* object, const char* parameter, std::optional<std::string_view>& out);
+bool convert_optional_code_points(PyObject* object, const char* parameter, std::optional<std::u32string>& out);
 // A tuple (or subclass) of exactly two str.
-bool convert_text_pair(PyObject* object, const char* parameter, TextPair& out);
+bool convert_code_point_pair(PyObject* object, const char* parameter, CodePointPair& out);
 // True or False, or a numpy boolean.
 bool convert_flag(PyObject* object, const char* parameter, bool& out);
 

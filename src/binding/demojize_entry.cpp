@@ -17,18 +17,24 @@ PyObject* demojize_entry(PyObject*, PyObject* const* args, Py_ssize_t nargsf, Py
     return guarded_call([&]() -> PyObject* {
         std::array<PyObject*, kMaxParameters> slots;
         if (!bind_arguments(kDemojize, args, nargsf, kwnames, slots)) return nullptr;
-        ScannedText text;
-        std::string_view language;
+        NativeText text;
+        if (!convert_native_text(slots[0], "string", text, Surrogates::left_to_scan)) return nullptr;
+        std::u32string code;
         text::Delimiters delimiters;
-        if (!convert_scanned_text(slots[0], "string", text) || !convert_language(slots[1], language) ||
-            !convert_delimiters(slots[2], delimiters))
-            return nullptr;
-        if (text.plain) {
-            // Nothing to name; the language is still checked.
-            Result<db::Language> parsed = text::parse_language_argument(language);
-            return parsed.ok() ? copy_of_plain_text(text) : raise(parsed.error());
+        if (!convert_language(slots[1], code) || !convert_delimiters(slots[2], delimiters))
+            return fail_after(text, "string");
+        Result<db::Language> language = text::parse_language_argument(code);
+        if (!language.ok()) {
+            raise(language.error());
+            return fail_after(text, "string");
         }
-        return to_python(text::demojize(text.utf8, language, delimiters), [&](const std::string& out) { return rewritten_str(text, out); });
+        const text::NameInserter names(language.value(), std::move(delimiters.opening), std::move(delimiters.closing));
+        return text.visit([&](auto units) -> PyObject* {
+            using Unit = typename decltype(units)::value_type;
+            text::DemojizeRewrite<Unit> rewrite(units, names);
+            if (rewrite.surrogate_seen()) return raise_surrogate_error(text, "string");
+            return rewritten_str(text, rewrite);
+        });
     });
 }
 

@@ -22,14 +22,15 @@ PyObject* emojize_entry(PyObject*, PyObject* const* args, Py_ssize_t nargsf, PyO
         // Names can stand in any text, so none is settled without the scan,
         // which reads the str in its own form and plans the result str.
         NativeText text;
-        std::string_view language;
+        std::u32string language;
         text::Delimiters delimiters;
-        std::optional<std::string_view> variant;
+        std::optional<std::u32string> variant;
         if (!convert_native_text(slots[0], "string", text) || !convert_language(slots[1], language) ||
             !convert_delimiters(slots[2], delimiters) ||
-            (slots[3] && !convert_optional_text(slots[3], "variant", variant)))
+            (slots[3] && !convert_optional_code_points(slots[3], "variant", variant)))
             return nullptr;
-        Result<text::EmojizeSettings> settings = text::parse_emojize_settings(language, delimiters, variant);
+        Result<text::EmojizeSettings> settings = text::parse_emojize_settings(
+            language, std::move(delimiters), variant ? std::optional<std::u32string_view>(*variant) : std::nullopt);
         if (!settings.ok()) return raise(settings.error());
         return text.visit([&](auto units) -> PyObject* {
             text::EmojizeRewrite rewrite(units, settings.value());

@@ -6,6 +6,7 @@
 #include "binding/entries.hpp"
 #include "binding/results.hpp"
 #include "queries/name_queries.hpp"
+#include "text/language_argument.hpp"
 
 namespace scan::binding {
 namespace {
@@ -13,27 +14,26 @@ namespace {
 constexpr FunctionDescriptor kGetEmojiByName{"get_emoji_by_name()", {"name"}, 1, 1, {"language"}, 1};
 constexpr FunctionDescriptor kVersion{"version()", {"string"}, 1, 1, {}, 0};
 
-PyObject* str_or_none(const std::optional<std::string_view>& emoji) {
-    return emoji ? make_str(*emoji) : Py_NewRef(Py_None);
-}
-
 }  // namespace
 
 PyObject* get_emoji_by_name_entry(PyObject*, PyObject* const* args, Py_ssize_t nargsf, PyObject* kwnames) {
     return guarded_call([&]() -> PyObject* {
         std::array<PyObject*, kMaxParameters> slots;
         if (!bind_arguments(kGetEmojiByName, args, nargsf, kwnames, slots)) return nullptr;
-        std::string_view name;
-        if (!convert_text(slots[0], "name", name)) return nullptr;
-        std::string_view language;
-        if (!convert_language(slots[1], language)) return nullptr;
-        return to_python(queries::get_emoji_by_name(name, language), str_or_none);
+        NativeText name;
+        std::u32string code;
+        if (!convert_native_text(slots[0], "name", name) || !convert_language(slots[1], code)) return nullptr;
+        Result<db::Language> language = text::parse_language_argument(code);
+        if (!language.ok()) return raise(language.error());
+        std::optional<std::string_view> emoji =
+            name.visit([&](auto units) { return queries::get_emoji_by_name(units, language.value()); });
+        return emoji ? make_str(*emoji) : Py_NewRef(Py_None);
     });
 }
 
 PyObject* version_entry(PyObject*, PyObject* const* args, Py_ssize_t nargsf, PyObject* kwnames) {
     return call_with_string(kVersion, args, nargsf, kwnames,
-                            [](std::string_view text) { return to_python(queries::version(text), make_float); });
+                            [](auto text) { return to_python(queries::version(text), make_float); });
 }
 
 }  // namespace scan::binding

@@ -1,10 +1,8 @@
 #include "binding/native_text.hpp"
 
-#include <string_view>
+#include <cstring>
 
-#include "binding/conversions.hpp"
 #include "binding/errors.hpp"
-#include "binding/plain_text.hpp"
 #include "binding/results.hpp"
 #include "common/result.hpp"
 #include "text/code_units.hpp"
@@ -13,37 +11,74 @@ namespace scan::binding {
 namespace {
 
 bool holds_surrogate(const NativeText& text) {
-    switch (text.kind) {
-        case PyUnicode_1BYTE_KIND: return false;
-        case PyUnicode_2BYTE_KIND:
-            return text::has_surrogate({static_cast<const std::uint16_t*>(text.data), text.length});
-        default: return text::has_surrogate({static_cast<const std::uint32_t*>(text.data), text.length});
-    }
+    return text.visit([](auto units) { return text::has_surrogate(units); });
 }
 
-}  // namespace
+bool with_note(bool ok, const char* parameter) {
+    if (!ok && parameter) add_parameter_note(parameter);
+    return ok;
+}
 
-bool convert_native_text(PyObject* object, const char* parameter, NativeText& out) {
-    std::string_view utf8;
-    if (!PyUnicode_Check(object)) return convert_text(object, parameter, utf8);
-#if PY_VERSION_HEX < 0x030C0000
-    if (PyUnicode_READY(object) < 0) {
-        add_parameter_note(parameter);
+bool read(PyObject* object, NativeText& out, Surrogates surrogates) {
+    if (!PyUnicode_Check(object)) {
+        set_wrong_type_error(object, "str");
         return false;
     }
+#if PY_VERSION_HEX < 0x030C0000
+    if (PyUnicode_READY(object) < 0) return false;
 #endif
     out.str = object;
     out.kind = PyUnicode_KIND(object);
     out.data = PyUnicode_DATA(object);
     out.length = static_cast<std::size_t>(PyUnicode_GET_LENGTH(object));
     out.top = PyUnicode_MAX_CHAR_VALUE(object);
-    // A lone surrogate has no UTF-8 form; the conversion raises the
-    // interpreter's own error for it, exactly as for every other function.
-    if (holds_surrogate(out)) {
-        if (convert_text(object, parameter, utf8)) internal_failure("a surrogate passed the UTF-8 conversion");
+    if (surrogates == Surrogates::checked && holds_surrogate(out)) {
+        raise_surrogate_error(out, nullptr);
         return false;
     }
     return true;
+}
+
+}  // namespace
+
+bool convert_native_text(PyObject* object, const char* parameter, NativeText& out, Surrogates surrogates) {
+    return with_note(read(object, out, surrogates), parameter);
+}
+
+bool read_native_text(PyObject* object, NativeText& out) { return read(object, out, Surrogates::checked); }
+
+PyObject* raise_surrogate_error(const NativeText& text, const char* parameter) {
+    // A lone surrogate has no UTF-8 form: asking for it raises the
+    // interpreter's own error, exactly as the conversion of any argument
+    // does, and caches nothing on the str.
+    Py_ssize_t length = 0;
+    if (PyUnicode_AsUTF8AndSize(text.str, &length)) internal_failure("a str with a surrogate has a UTF-8 form");
+    with_note(false, parameter);
+    return nullptr;
+}
+
+PyObject* fail_after(const NativeText& text, const char* parameter) {
+    if (holds_surrogate(text)) {
+        PyErr_Clear();
+        return raise_surrogate_error(text, parameter);
+    }
+    return nullptr;
+}
+
+bool convert_code_points(PyObject* object, const char* parameter, std::u32string& out) {
+    NativeText text;
+    if (!convert_native_text(object, parameter, text)) return false;
+    out.clear();
+    text.visit([&](auto units) { out.assign(units.begin(), units.end()); });
+    return true;
+}
+
+PyObject* copy_of_str(PyObject* str) {
+    Py_ssize_t length = PyUnicode_GET_LENGTH(str);
+    PyObject* copy = created(PyUnicode_New(length, PyUnicode_MAX_CHAR_VALUE(str)));
+    if (!copy) return nullptr;
+    std::memcpy(PyUnicode_DATA(copy), PyUnicode_DATA(str), static_cast<std::size_t>(length) * PyUnicode_KIND(str));
+    return copy;
 }
 
 }  // namespace scan::binding

@@ -1,18 +1,19 @@
 #pragma once
 
-// The text argument of an operation that reads a str in its own fixed-width
-// form (text/code_units.hpp) and writes its result str directly in the form
-// that result needs, so that neither the argument nor the result passes
-// through UTF-8.
+// Text arguments read in the str's own fixed-width form (text/code_unit.hpp),
+// and result strs written directly in the form they need: neither passes
+// through UTF-8, so no call leaves a UTF-8 form on an argument.
 
 #include <Python.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 
-#include "binding/plain_text.hpp"
+#include "binding/py_ref.hpp"
 #include "binding/results.hpp"
+#include "text/code_unit.hpp"
 
 namespace scan::binding {
 
@@ -32,18 +33,54 @@ struct NativeText {
             default: return operation(units<std::uint32_t>());
         }
     }
+    text::AnyUnits any_units() const {
+        return visit([](auto units) { return text::AnyUnits(units); });
+    }
 
 private:
-    template <class Unit>
+    template <text::CodeUnit Unit>
     std::span<const Unit> units() const {
         return {static_cast<const Unit*>(data), length};
     }
 };
 
-// Fails like the UTF-8 conversion of a text argument (the type error, or the
-// interpreter's UnicodeEncodeError for a lone surrogate), with the note for
-// parameter.
-bool convert_native_text(PyObject* object, const char* parameter, NativeText& out);
+// When a text argument's surrogates are looked for: at once, or by the scan
+// of the operation, which stops at the first (text/kernels/emoji_starts.hpp).
+enum class Surrogates : unsigned char { checked, left_to_scan };
+
+// Reads a str (or subclass) argument. A wrong type fails with the type error;
+// with Surrogates::checked, a lone surrogate fails with the interpreter's
+// UnicodeEncodeError, as the UTF-8 conversion would. Either carries the note
+// for parameter.
+bool convert_native_text(PyObject* object, const char* parameter, NativeText& out,
+                         Surrogates surrogates = Surrogates::checked);
+
+// The same without a note.
+bool read_native_text(PyObject* object, NativeText& out);
+
+// Raises the error of a text that holds a surrogate (with the note for
+// parameter, if any); returns nullptr.
+PyObject* raise_surrogate_error(const NativeText& text, const char* parameter);
+
+// After a later argument of the call failed, with its exception set: a text
+// whose surrogates were left to the scan may hold one, whose error then comes
+// first, as arguments fail in order. Returns nullptr.
+PyObject* fail_after(const NativeText& text, const char* parameter);
+
+// The code points of a str argument (language, a delimiter, variant), with
+// the note for parameter on failure; short arguments, read once a call.
+bool convert_code_points(PyObject* object, const char* parameter, std::u32string& out);
+
+// A new str equal to str, copied from its own representation.
+PyObject* copy_of_str(PyObject* str);
+
+// A new str of units (code points) of any width, in the narrowest form.
+template <text::CodeUnit Unit>
+PyObject* str_of_units(std::span<const Unit> units) {
+    constexpr int kind = sizeof(Unit) == 1 ? PyUnicode_1BYTE_KIND : sizeof(Unit) == 2 ? PyUnicode_2BYTE_KIND
+                                                                                        : PyUnicode_4BYTE_KIND;
+    return created(PyUnicode_FromKindAndData(kind, units.data(), static_cast<Py_ssize_t>(units.size())));
+}
 
 // The new str that rewrite makes of text: in the narrowest form that holds
 // it, as the interpreter's own strs are; a copy of the argument when nothing
@@ -53,14 +90,15 @@ template <class Rewrite>
 PyObject* rewritten_str(const NativeText& text, const Rewrite& rewrite) {
     if (!rewrite.found_any()) return copy_of_str(text.str);
     auto length = static_cast<Py_ssize_t>(rewrite.result_length());
-    PyObject* out = created(PyUnicode_New(length, rewrite.result_range_top(text.top)));
+    // Owned until returned: the write may still throw (a failed allocation).
+    PyRef out(created(PyUnicode_New(length, rewrite.result_range_top(text.top))));
     if (!out) return nullptr;
-    switch (PyUnicode_KIND(out)) {
-        case PyUnicode_1BYTE_KIND: rewrite.write(PyUnicode_1BYTE_DATA(out)); break;
-        case PyUnicode_2BYTE_KIND: rewrite.write(PyUnicode_2BYTE_DATA(out)); break;
-        default: rewrite.write(PyUnicode_4BYTE_DATA(out)); break;
+    switch (PyUnicode_KIND(out.get())) {
+        case PyUnicode_1BYTE_KIND: rewrite.write(PyUnicode_1BYTE_DATA(out.get())); break;
+        case PyUnicode_2BYTE_KIND: rewrite.write(PyUnicode_2BYTE_DATA(out.get())); break;
+        default: rewrite.write(PyUnicode_4BYTE_DATA(out.get())); break;
     }
-    return out;
+    return out.release();
 }
 
 }  // namespace scan::binding

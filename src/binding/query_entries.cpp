@@ -13,22 +13,23 @@ constexpr FunctionDescriptor kIsEmoji{"is_emoji()", {"string"}, 1, 1, {}, 0};
 constexpr FunctionDescriptor kPurelyEmoji{"purely_emoji()", {"string"}, 1, 1, {}, 0};
 constexpr FunctionDescriptor kEmojiStatus{"emoji_status()", {"string"}, 1, 1, {}, 0};
 
+PyObject* status_str(std::string_view name) { return make_str(name); }
+
 }  // namespace
 
 PyObject* is_emoji_entry(PyObject*, PyObject* const* args, Py_ssize_t nargsf, PyObject* kwnames) {
     return call_with_string(kIsEmoji, args, nargsf, kwnames,
-                            [](std::string_view text) { return make_bool(queries::is_emoji(text)); });
+                            [](auto text) { return make_bool(queries::is_emoji(text)); });
 }
 
 PyObject* purely_emoji_entry(PyObject*, PyObject* const* args, Py_ssize_t nargsf, PyObject* kwnames) {
     return call_with_string(kPurelyEmoji, args, nargsf, kwnames,
-                            [](std::string_view text) { return make_bool(text::purely_emoji(text)); });
+                            [](auto text) { return make_bool(text::purely_emoji(text)); });
 }
 
 PyObject* emoji_status_entry(PyObject*, PyObject* const* args, Py_ssize_t nargsf, PyObject* kwnames) {
-    return call_with_string(kEmojiStatus, args, nargsf, kwnames, [](std::string_view text) {
-        return to_python(queries::emoji_status(text), make_str);
-    });
+    return call_with_string(kEmojiStatus, args, nargsf, kwnames,
+                            [](auto text) { return to_python(queries::emoji_status(text), status_str); });
 }
 
 }  // namespace scan::binding

@@ -5,29 +5,47 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
+#include <string_view>
 
 #include "database/generated/emoji_starts.hpp"
 
 namespace scan::db {
 
-// Whether a UTF-8 lead byte can begin a stored sequence: # * 0-9 and the lead
-// bytes 0xC2, 0xE2, 0xE3, 0xF0. A continuation byte never can.
-inline bool is_emoji_lead_byte(unsigned char b) { return generated::kEmojiLeadBytes[b] != 0; }
+using generated::CodePointRange;
 
-// The trie node that the root's edge for cp leads to, or 0 (the root itself,
-// which no edge leads to) when no stored sequence begins with cp.
-inline std::uint32_t root_child(char32_t cp) {
-    if (cp >= generated::kFirstCodePointLimit) return 0;
-    return generated::kRootChildBlocks[generated::kRootChildBlockIndex[cp >> generated::kFirstCodePointBlockBits]]
-                                      [cp & ((1u << generated::kFirstCodePointBlockBits) - 1)];
+// The coarse sets of the scanner's block test: the first code points from
+// U+0080 to U+00FF; ranges that hold every first code point from U+0100 to
+// U+FFFF and the keycap mark; a range that holds every one above U+FFFF.
+inline constexpr std::span<const std::uint32_t> kLatin1FirstCodePoints = generated::kLatin1FirstCodePoints;
+inline constexpr std::span<const CodePointRange> kBmpStartRanges = generated::kBmpStartRanges;
+inline constexpr CodePointRange kSupplementaryStartRange = generated::kSupplementaryStartRange;
+
+// Every stored sequence that begins with an ASCII character is a keycap: one
+// of these bases, maybe U+FE0F, and the keycap mark.
+inline constexpr std::string_view kKeycapBases = generated::kKeycapBases;
+inline constexpr char32_t kKeycapMark = generated::kKeycapMark;
+
+constexpr bool is_keycap_base(char32_t cp) {
+    return cp == '#' || cp == '*' || (cp >= '0' && cp <= '9');
 }
 
-// is_first_code_point for cp below U+10000, with one load.
-inline bool is_bmp_first_code_point(std::uint16_t cp) {
-    return (generated::kBmpFirstCodePoints[cp >> 3] >> (cp & 7)) & 1;
+// The direct table of the root's edges: for cp, the node its edge leads to
+// (0, the root itself, which no edge leads to, when no stored sequence begins
+// with cp) and the record that ends there, so that a one-character emoji
+// costs one table read.
+struct RootEntry {
+    std::uint32_t packed;
+    std::uint32_t child() const { return packed & 0xFFFF; }
+    std::int32_t terminal() const { return static_cast<std::int32_t>(packed >> 16) - 1; }  // -1 for none
+};
+
+inline RootEntry root_entry(char32_t cp) {
+    if (cp >= generated::kFirstCodePointLimit) return {0};
+    return {generated::kRootChildBlocks[generated::kRootChildBlockIndex[cp >> generated::kFirstCodePointBlockBits]]
+                                       [cp & ((1u << generated::kFirstCodePointBlockBits) - 1)]};
 }
 
-// Whether a stored sequence begins with this code point.
-inline bool is_first_code_point(char32_t cp) { return root_child(cp) != 0; }
+inline std::uint32_t root_child(char32_t cp) { return root_entry(cp).child(); }
 
 }  // namespace scan::db

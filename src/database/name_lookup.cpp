@@ -1,6 +1,10 @@
 #include "database/name_lookup.hpp"
 
+#include <cstdint>
+
 #include "common/result.hpp"
+#include "common/utf8.hpp"
+#include "database/generated/candidate_bound.hpp"
 #include "database/name_layout.hpp"
 #include "database/name_tables.hpp"
 #include "database/nfkc.hpp"
@@ -8,30 +12,45 @@
 namespace scan::db {
 namespace {
 
-bool is_ascii(std::string_view text) {
-    unsigned char any = 0;
-    for (char c : text) any |= static_cast<unsigned char>(c);
-    return any < 0x80;
+// Whether the NFKC form of a name of this many code points can be a stored
+// name at all. NFKC never drops a code point, and a composite it forms stands
+// for at most kLongestCanonicalDecomposition (D) code points of the decomposed
+// text, so NFKC keeps at least 1/D of the name's code points. A stored name
+// has at most kLongestNameCodePoints (L) between its colons, so a name of more
+// than L * D code points is never found, and failing it without the lookup
+// changes no result.
+bool may_be_stored_name(std::size_t code_points) {
+    constexpr std::size_t limit = generated::kCandidateCodePointLimit;
+    static_assert(limit == std::size_t{generated::kLongestNameCodePoints} * generated::kLongestCanonicalDecomposition);
+    return code_points <= limit;
 }
 
 }  // namespace
 
-std::optional<EmojiId> lookup_name(std::string_view name, Language language, std::string& key_buffer) {
+template <TextUnit Unit>
+std::optional<EmojiId> lookup_name(std::span<const Unit> name, Language language, std::string& key_buffer) {
     key_buffer.clear();
-    if (name.empty()) return std::nullopt;
+    if (name.empty() || !may_be_stored_name(name.size())) return std::nullopt;
     // An ASCII text is its own NFKC form, so an ASCII key longer than every
     // stored name is known to be none before it is built.
-    bool ascii = is_ascii(name);
+    std::uint32_t any = 0;
+    for (Unit unit : name) any |= unit;
+    bool ascii = any < 0x80;
     if (ascii && name.size() + 2 > kLongestStoredName) return std::nullopt;
     key_buffer.push_back(':');
     if (ascii)
-        key_buffer.append(name);
+        for (Unit unit : name) key_buffer.push_back(static_cast<char>(unit));
     else
         append_nfkc(key_buffer, name);
     key_buffer.push_back(':');
     if (key_buffer.size() > kLongestStoredName) return std::nullopt;
-
     return find_stored_name(key_buffer, language);
+}
+
+std::optional<EmojiId> lookup_name(std::string_view name, Language language, std::string& key_buffer) {
+    std::u32string code_points;
+    utf8::append_code_points(code_points, name);
+    return lookup_name(std::span<const char32_t>(code_points), language, key_buffer);
 }
 
 std::optional<EmojiId> find_stored_name(std::string_view key, Language language) {
@@ -51,5 +70,10 @@ std::optional<EmojiId> find_stored_name(std::string_view key, Language language)
     }
     internal_failure("unknown language kind");
 }
+
+template std::optional<EmojiId> lookup_name(std::span<const std::uint8_t>, Language, std::string&);
+template std::optional<EmojiId> lookup_name(std::span<const std::uint16_t>, Language, std::string&);
+template std::optional<EmojiId> lookup_name(std::span<const std::uint32_t>, Language, std::string&);
+template std::optional<EmojiId> lookup_name(std::span<const char32_t>, Language, std::string&);
 
 }  // namespace scan::db

@@ -3,19 +3,28 @@
 // The record that bears a name in a language: the reverse of emoji_name.
 
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
 #include "database/emoji_table.hpp"
 #include "database/language.hpp"
+#include "database/text_unit.hpp"
 
 namespace scan::db {
 
-// name is the text between the delimiters, as the user wrote it. The key (a
-// colon, the NFKC form of the name, a colon) is built in key_buffer, which is
-// cleared first and keeps its capacity, so a reused buffer spares allocations.
-// The result is always a primary record (fully-qualified or component); an
-// empty name, or one that holds a colon, gives nothing.
+// name is the text between the delimiters, as the user wrote it, one unit a
+// code point. The key (a colon, the NFKC form of the name, a colon) is built
+// in key_buffer, which is cleared first and keeps its capacity, so a reused
+// buffer spares allocations. The result is always a primary record
+// (fully-qualified or component); an empty name, or one that holds a colon,
+// gives nothing. A name too long for its NFKC form to be a stored name gives
+// nothing before it is normalised, so a lookup costs at most a few hundred
+// code points of work.
+template <TextUnit Unit>
+std::optional<EmojiId> lookup_name(std::span<const Unit> name, Language language, std::string& key_buffer);
+
+// The same for a UTF-8 name (valid UTF-8).
 std::optional<EmojiId> lookup_name(std::string_view name, Language language, std::string& key_buffer);
 
 // The same for a key already built: a colon, a name that is its own NFKC form

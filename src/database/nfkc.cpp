@@ -264,4 +264,21 @@ void append_nfkc(std::string& out, std::string_view utf8) {
     normalizer.flush();
 }
 
+template <TextUnit Unit>
+void append_nfkc(std::string& out, std::span<const Unit> code_points) {
+    Normalizer normalizer(out);
+    for (Unit unit : code_points) {
+        if (unit < 0x80)
+            normalizer.add_ascii(static_cast<unsigned char>(unit));
+        else
+            normalizer.add(static_cast<char32_t>(unit));
+    }
+    normalizer.flush();
+}
+
+template void append_nfkc(std::string&, std::span<const std::uint8_t>);
+template void append_nfkc(std::string&, std::span<const std::uint16_t>);
+template void append_nfkc(std::string&, std::span<const std::uint32_t>);
+template void append_nfkc(std::string&, std::span<const char32_t>);
+
 }  // namespace scan::db

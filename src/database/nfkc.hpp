@@ -2,8 +2,11 @@
 
 // Unicode normalisation form NFKC (UAX #15) over the UCD 17.0.0 tables.
 
+#include <span>
 #include <string>
 #include <string_view>
+
+#include "database/text_unit.hpp"
 
 namespace scan::db {
 
@@ -12,5 +15,9 @@ namespace scan::db {
 // allocates nothing but the growth of out, except for a run of more than a few
 // dozen characters that compose or reorder together.
 void append_nfkc(std::string& out, std::string_view utf8);
+
+// The same for a text of code points, one unit each.
+template <TextUnit Unit>
+void append_nfkc(std::string& out, std::span<const Unit> code_points);
 
 }  // namespace scan::db

@@ -36,28 +36,29 @@ const char* short_escape(char32_t cp) {
 
 }  // namespace
 
-std::string quoted_form(std::string_view utf8) {
+std::string quoted_form(std::u32string_view code_points) {
     std::string out;
-    out.reserve(utf8.size() + 2);
+    out.reserve(code_points.size() + 2);
     out.push_back('"');
-    std::size_t pos = 0;
-    while (pos < utf8.size()) {
-        utf8::Decoded d = utf8::decode(utf8, pos);
-        if (d.length == 0) internal_failure("quoted text ends inside a character");
-        if (const char* escape = short_escape(d.code_point)) {
+    for (char32_t cp : code_points) {
+        if (const char* escape = short_escape(cp)) {
             out += escape;
-        } else {
-            const CharacterRecord& record = character_record(d.code_point);
-            if ((record.flags & character_flag::grapheme_extend) || !(record.flags & character_flag::printable)) {
-                append_code_point_escape(out, d.code_point);
-            } else {
-                out.append(utf8, pos, d.length);
-            }
+            continue;
         }
-        pos += d.length;
+        const CharacterRecord& record = character_record(cp);
+        if ((record.flags & character_flag::grapheme_extend) || !(record.flags & character_flag::printable))
+            append_code_point_escape(out, cp);
+        else
+            utf8::append(out, cp);
     }
     out.push_back('"');
     return out;
+}
+
+std::string quoted_form(std::string_view utf8) {
+    std::u32string code_points;
+    utf8::append_code_points(code_points, utf8);
+    return quoted_form(std::u32string_view(code_points));
 }
 
 }  // namespace scan::db

@@ -1,29 +1,80 @@
 #pragma once
 
-// Lookups of stored emoji sequences in UTF-8 text, over the code-point trie.
+// Lookups of stored emoji sequences in a text of code points, over the
+// code-point trie. The text is given in one of the fixed-width forms in which
+// the interpreter keeps a str: one unit of 1, 2 or 4 bytes per code point.
 // Neither lookup normalises or skips anything: a text matches only the
 // sequences exactly as stored.
 
 #include <cstddef>
 #include <cstdint>
+#include <algorithm>
 #include <optional>
-#include <string_view>
+#include <span>
 
+#include "common/platform.hpp"
+#include "common/result.hpp"
 #include "database/emoji_table.hpp"
+#include "database/text_unit.hpp"
 
 namespace scan::db {
 
 struct TrieMatch {
-    EmojiId id;
-    std::uint64_t byte_len;
-    std::uint64_t char_len;
+    EmojiId id = 0;
+    std::uint32_t length = 0;  // code points; 0 for no match
 };
 
 // The record whose sequence is the whole text.
-std::optional<EmojiId> match_exact(std::string_view text);
+template <TextUnit Unit>
+std::optional<EmojiId> match_exact(std::span<const Unit> text);
 
-// The longest stored sequence that starts at byte position pos, which must be
-// on a character boundary and at most text.size(). Reads text[pos..] only.
-std::optional<TrieMatch> match_longest_at(std::string_view text, std::size_t pos);
+// The longest stored sequence that starts at position pos (at most
+// text.size()). Reads text[pos..] only, and at most as many code points as
+// the longest stored sequence has.
+template <TextUnit Unit>
+std::optional<TrieMatch> match_longest_at(std::span<const Unit> text, std::size_t pos);
+
+// The same with length 0 for no match, for the scanner's loop.
+template <TextUnit Unit>
+TrieMatch longest_match_at(std::span<const Unit> text, std::size_t pos);
+
+// Whether a stored sequence begins with cp.
+bool is_first_code_point(char32_t cp);
+
+}  // namespace scan::db
+
+// The longest match runs once per emoji of every text, so it is inline.
+#include "database/trie_walk.hpp"
+
+namespace scan::db {
+
+template <TextUnit Unit>
+SCAN_ALWAYS_INLINE TrieMatch longest_match_at(std::span<const Unit> text, std::size_t pos) {
+    if (pos >= text.size()) {
+        if (pos > text.size()) internal_failure("match position past the end of the text");
+        return {};
+    }
+    RootEntry root = root_entry(text[pos]);
+    std::int32_t node = static_cast<std::int32_t>(root.child());
+    if (node == 0) return {};
+    TrieMatch best{static_cast<EmojiId>(root.terminal()), root.terminal() >= 0 ? 1u : 0u};
+    const std::size_t end = std::min<std::size_t>(text.size(), pos + trie_walk::kDepth);
+    // No stored sequence holds an ASCII character after its first (the
+    // generator checks this), and ASCII is what most often follows an emoji.
+    for (std::size_t at = pos + 1; at < end && text[at] >= 0x80; ++at) {
+        node = trie_walk::follow(node, text[at]);
+        if (node == trie_walk::kNoNode) break;
+        std::int32_t terminal = trie_walk::terminal_of(node);
+        if (terminal >= 0) best = {static_cast<EmojiId>(terminal), static_cast<std::uint32_t>(at + 1 - pos)};
+    }
+    return best;
+}
+
+template <TextUnit Unit>
+std::optional<TrieMatch> match_longest_at(std::span<const Unit> text, std::size_t pos) {
+    TrieMatch found = longest_match_at(text, pos);
+    if (found.length == 0) return std::nullopt;
+    return found;
+}
 
 }  // namespace scan::db

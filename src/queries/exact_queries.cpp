@@ -1,15 +1,29 @@
 #include "queries/exact_queries.hpp"
 
+#include <cstdint>
+
 #include "database/trie.hpp"
 
 namespace scan::queries {
 
-bool is_emoji(std::string_view text) { return db::match_exact(text).has_value(); }
+template <text::CodeUnit Unit>
+bool is_emoji(std::span<const Unit> text) {
+    return db::match_exact(text).has_value();
+}
 
-Result<std::string_view> emoji_status(std::string_view text) {
+template <text::CodeUnit Unit>
+Result<std::string_view> emoji_status(std::span<const Unit> text) {
     auto id = db::match_exact(text);
     if (!id) return Error::value("Not an emoji");
     return db::status_name(db::status_of(*id));
 }
+
+#define SCAN_EXACT_QUERIES(Unit)                          \
+    template bool is_emoji(std::span<const Unit>);        \
+    template Result<std::string_view> emoji_status(std::span<const Unit>);
+SCAN_EXACT_QUERIES(std::uint8_t)
+SCAN_EXACT_QUERIES(std::uint16_t)
+SCAN_EXACT_QUERIES(std::uint32_t)
+#undef SCAN_EXACT_QUERIES
 
 }  // namespace scan::queries

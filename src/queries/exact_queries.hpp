@@ -2,15 +2,19 @@
 
 // Questions about a whole text that must be exactly one stored emoji sequence.
 
+#include <span>
 #include <string_view>
 
 #include "common/result.hpp"
+#include "text/code_unit.hpp"
 
 namespace scan::queries {
 
-bool is_emoji(std::string_view text);
+template <text::CodeUnit Unit>
+bool is_emoji(std::span<const Unit> text);
 
 // The status name of the emoji the text is, or "Not an emoji".
-Result<std::string_view> emoji_status(std::string_view text);
+template <text::CodeUnit Unit>
+Result<std::string_view> emoji_status(std::span<const Unit> text);
 
 }  // namespace scan::queries

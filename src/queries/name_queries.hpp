@@ -4,20 +4,26 @@
 // the emoji of a name, and the emoji version of an emoji, a name or a text.
 
 #include <optional>
+#include <span>
 #include <string_view>
 
 #include "common/result.hpp"
+#include "database/language.hpp"
+#include "text/code_unit.hpp"
 
 namespace scan::queries {
 
-// The emoji text of the name written with its colons (":thumbs_up:"), or
-// nothing when the text is not such a name in the language. The language
-// code is parsed first, so an unsupported one fails whatever the name is.
-Result<std::optional<std::string_view>> get_emoji_by_name(std::string_view name, std::string_view language_code);
+// The emoji text (UTF-8, in the database) of the name written with its
+// colons (":thumbs_up:"), or nothing when the text is no such name in the
+// language.
+template <text::CodeUnit Unit>
+std::optional<std::string_view> get_emoji_by_name(std::span<const Unit> name, db::Language language);
 
 // The version of the emoji the text is; else of the emoji whose alias or
 // English name the text is, between colons; else of the first emoji in the
-// text. Fails with "No emoji found in string" when there is none.
-Result<double> version(std::string_view text);
+// text. Fails with "No emoji found in string" when there is none. The text
+// holds no surrogate.
+template <text::CodeUnit Unit>
+Result<double> version(std::span<const Unit> text);
 
 }  // namespace scan::queries

@@ -1,13 +1,14 @@
 #pragma once
 
-#include <string_view>
+#include <string>
 
 namespace scan::text {
 
-// The texts around a name: ":" and ":" unless the caller chooses others.
+// The texts around a name, as code points: ":" and ":" unless the caller
+// chooses others.
 struct Delimiters {
-    std::string_view opening = ":";
-    std::string_view closing = ":";
+    std::u32string opening = U":";
+    std::u32string closing = U":";
 };
 
 }  // namespace scan::text

@@ -1,38 +1,61 @@
 #include "text/demojize.hpp"
 
-#include "common/result.hpp"
+#include <algorithm>
+
+#include "common/utf8.hpp"
 #include "database/name_tables.hpp"
-#include "text/language_argument.hpp"
-#include "text/rewrite_matches.hpp"
 
 namespace scan::text {
-namespace {
 
-void append_name(std::string& out, std::string_view stored, const Delimiters& delimiters) {
-    if (stored.size() < 2 || stored.front() != ':' || stored.back() != ':')
+NameInserter::NameInserter(db::Language language, std::u32string opening, std::u32string closing)
+    : language_(language), opening_(std::move(opening)), closing_(std::move(closing)) {
+    delimiters_.length = opening_.size() + closing_.size();
+    for (char32_t cp : opening_) delimiters_.top = std::max(delimiters_.top, range_top(cp));
+    for (char32_t cp : closing_) delimiters_.top = std::max(delimiters_.top, range_top(cp));
+}
+
+std::string_view NameInserter::inner_name(db::EmojiId id) const {
+    std::optional<std::string_view> stored = db::emoji_name(id, language_);
+    if (!stored) return {};
+    if (stored->size() < 3 || stored->front() != ':' || stored->back() != ':')
         internal_failure("stored name without its colons");
-    if (delimiters.opening == ":" && delimiters.closing == ":") {
-        out.append(stored);
-        return;
+    return stored->substr(1, stored->size() - 2);
+}
+
+Insertion NameInserter::measure_utf8(std::string_view utf8) {
+    Insertion measured;
+    for (std::size_t pos = 0; pos < utf8.size(); ++measured.length) {
+        auto lead = static_cast<unsigned char>(utf8[pos]);
+        if (lead < 0x80) {
+            ++pos;
+            continue;
+        }
+        utf8::Decoded d = utf8::decode(utf8, pos);
+        if (d.length == 0) internal_failure("stored name ends inside a character");
+        measured.top = std::max(measured.top, range_top(d.code_point));
+        pos += d.length;
     }
-    out.append(delimiters.opening);
-    out.append(stored.substr(1, stored.size() - 2));
-    out.append(delimiters.closing);
+    return measured;
 }
 
-}  // namespace
-
-Result<std::string> demojize(std::string_view text, std::string_view language_code, Delimiters delimiters) {
-    Result<db::Language> language = parse_language_argument(language_code);
-    if (!language.ok()) return language.error();
-    return rewrite_matches(text, [&](const EmojiMatch& match, std::string_view emoji, std::string& out) -> Status {
-        // A record without a name in the language stays as it is.
-        if (auto name = db::emoji_name(match.id, language.value()))
-            append_name(out, *name, delimiters);
-        else
-            out.append(emoji);
-        return Done{};
-    });
+template <CodeUnit Out>
+Out* NameInserter::write_utf8(std::string_view utf8, Out* out) {
+    for (std::size_t pos = 0; pos < utf8.size();) {
+        auto lead = static_cast<unsigned char>(utf8[pos]);
+        if (lead < 0x80) {
+            *out++ = lead;
+            ++pos;
+            continue;
+        }
+        utf8::Decoded d = utf8::decode(utf8, pos);
+        *out++ = static_cast<Out>(d.code_point);
+        pos += d.length;
+    }
+    return out;
 }
+
+template std::uint8_t* NameInserter::write_utf8(std::string_view, std::uint8_t*);
+template std::uint16_t* NameInserter::write_utf8(std::string_view, std::uint16_t*);
+template std::uint32_t* NameInserter::write_utf8(std::string_view, std::uint32_t*);
 
 }  // namespace scan::text

@@ -1,41 +1,113 @@
 #pragma once
 
-// The left-to-right, leftmost-longest search for emoji in a UTF-8 text. Every
-// text operation finds its emoji through this one scanner, so they all agree
-// on where an emoji starts, where it ends and which record it is.
+// The left-to-right, leftmost-longest search for emoji in a text of one of
+// the fixed-width forms (code_unit.hpp). Every text operation finds its emoji
+// through this one scanner, so they all agree on where an emoji starts, where
+// it ends and which record it is. Positions are unit indices, which are the
+// indices of the Python str.
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
-#include <string_view>
+#include <span>
 
+#include "common/platform.hpp"
+#include "database/emoji_starts.hpp"
 #include "database/emoji_table.hpp"
+#include "database/trie.hpp"
+#include "text/code_unit.hpp"
+#include "text/kernels/emoji_starts.hpp"
+#include "text/simd/block.hpp"
 
 namespace scan::text {
 
 struct EmojiMatch {
     db::EmojiId id;
-    std::uint64_t byte_start;
-    std::uint64_t byte_end;    // exclusive
-    std::uint64_t char_start;  // code point offsets: indices into the Python str
-    std::uint64_t char_end;    // exclusive
+    std::size_t start;
+    std::size_t end;  // exclusive
 };
 
+// What the scanner stopped at.
+enum class Found : std::uint8_t {
+    emoji,           // a stored sequence, [start, end)
+    stray_selector,  // with Stops::selectors_too: a variation selector outside every emoji, at start
+    surrogate,       // a surrogate code point at start; the text is no valid argument, and the scan ends
+    end,             // the end of the text; every later call finds it again
+};
+
+struct ScanStep {
+    Found what;
+    db::EmojiId id;  // for Found::emoji
+    std::size_t start;
+    std::size_t end;
+};
+
+template <CodeUnit Unit>
 class EmojiScanner {
 public:
-    // The text must be valid UTF-8 and outlive the scanner.
-    explicit EmojiScanner(std::string_view text) : text_(text) {}
+    // The text must outlive the scanner.
+    explicit EmojiScanner(std::span<const Unit> text, Stops stops = Stops::emoji)
+        : text_(text), stops_(stops), finder_(stops) {}
 
-    // The next emoji after the previous match, or nothing once the text is
-    // exhausted (and on every call after that).
-    std::optional<EmojiMatch> next_match();
+    // Inline: every operation's loop over the matches runs through it.
+    SCAN_ALWAYS_INLINE ScanStep next() {
+        const Unit* data = text_.data();
+        const std::size_t size = text_.size();
+        while (pos_ < size) {
+            const std::size_t from = pos_;
+            const std::size_t at = finder_.find(text_, from);
+            if (at == size) break;
+            const char32_t unit = data[at];
+            // A keycap begins at the ASCII base before the mark, or before the
+            // U+FE0F before it; no other sequence begins with an ASCII character.
+            if (unit == db::kKeycapMark || unit == kEmojiSelector) [[unlikely]] {
+                std::size_t base = kNotFound;
+                if (at > from && db::is_keycap_base(data[at - 1]))
+                    base = at - 1;
+                else if (unit == db::kKeycapMark && at >= from + 2 && data[at - 1] == kEmojiSelector &&
+                         db::is_keycap_base(data[at - 2]))
+                    base = at - 2;
+                if (base != kNotFound) {
+                    db::TrieMatch found = db::longest_match_at(text_, base);
+                    if (found.length) {
+                        pos_ = base + found.length;
+                        return {Found::emoji, found.id, base, pos_};
+                    }
+                }
+            }
+            if (kernels::is_surrogate(unit)) [[unlikely]] {
+                surrogate_seen_ = true;
+                pos_ = size;
+                return {Found::surrogate, 0, at, at + 1};
+            }
+            db::TrieMatch found = db::longest_match_at(text_, at);
+            if (found.length) [[likely]] {
+                pos_ = at + found.length;
+                return {Found::emoji, found.id, at, pos_};
+            }
+            pos_ = at + 1;
+            if (stops_ == Stops::selectors_too && is_selector(unit)) return {Found::stray_selector, 0, at, at + 1};
+        }
+        pos_ = size;
+        return {Found::end, 0, size, size};
+    }
+
+    // The next emoji; nothing at the end of the text or at a surrogate (see
+    // surrogate_seen). Only for Stops::emoji.
+    std::optional<EmojiMatch> next_match() {
+        ScanStep step = next();
+        if (step.what != Found::emoji) return std::nullopt;
+        return EmojiMatch{step.id, step.start, step.end};
+    }
+
+    bool surrogate_seen() const { return surrogate_seen_; }
 
 private:
-    // Advances past the one character at byte_pos_.
-    void step_over_character();
-
-    std::string_view text_;
-    std::uint64_t byte_pos_ = 0;
-    std::uint64_t char_pos_ = 0;
+    std::span<const Unit> text_;
+    Stops stops_;
+    kernels::StopFinder<simd::NativeBlock, Unit> finder_;
+    std::size_t pos_ = 0;
+    bool surrogate_seen_ = false;
 };
 
 }  // namespace scan::text

@@ -4,7 +4,6 @@
 
 #include "common/utf8.hpp"
 #include "database/emoji_table.hpp"
-#include "database/generated/candidate_bound.hpp"
 #include "database/name_lookup.hpp"
 #include "database/name_tables.hpp"
 #include "text/language_argument.hpp"
@@ -12,28 +11,6 @@
 
 namespace scan::text {
 namespace {
-
-// Whether the NFKC form of a candidate of this many code points can be a
-// stored name at all. NFKC never drops a code point, and a composite it forms
-// stands for at most kLongestCanonicalDecomposition (D) code points of the
-// decomposed text, so NFKC keeps at least 1/D of the candidate's code points.
-// A stored name has at most kLongestNameCodePoints (L) between its colons, so
-// a candidate of more than L * D code points is never found, and failing it
-// without the lookup changes no result. It keeps the lookups, and with them
-// the whole call, linear in the text when delimiters made of name characters
-// open a candidate at nearly every character.
-bool may_be_stored_name(std::size_t code_points) {
-    constexpr std::size_t limit = db::generated::kCandidateCodePointLimit;
-    static_assert(limit == std::size_t{db::generated::kLongestNameCodePoints} *
-                               db::generated::kLongestCanonicalDecomposition);
-    return code_points <= limit;
-}
-
-std::u32string code_points_of(std::string_view text) {
-    std::u32string out;
-    utf8::append_code_points(out, text);
-    return out;
-}
 
 // The delimiter in units of this width, or nothing when one of its code
 // points has none, so that it occurs nowhere in such a text.
@@ -58,21 +35,13 @@ bool set_ascii_key(std::string& key, std::span<const Unit> units) {
     return copy_if_ascii(units.data(), units.size(), key.data() + 1);
 }
 
-// The UTF-8 form of a candidate, which the name lookup takes.
-template <CodeUnit Unit>
-void set_utf8(std::string& out, std::span<const Unit> units) {
-    out.clear();
-    for (Unit unit : units) utf8::append(out, unit);
-}
-
 void append_emoji(std::vector<char32_t>& out, db::EmojiId id, PresentationVariant variant) {
     append_emitted(out, db::text_of(id), db::variation_flag(id) != 0, variant);
 }
 
-// The buffers that every lookup of one call reuses.
+// The key buffer that every lookup of one call reuses.
 struct LookupBuffers {
     std::string key;
-    std::string name;
 };
 
 template <CodeUnit Unit>
@@ -81,23 +50,21 @@ std::optional<db::EmojiId> look_up(std::span<const Unit> candidate, db::Language
     // and needs no normalisation; an ASCII one that is too long is none.
     if (candidate.size() + 2 <= db::kLongestStoredName && set_ascii_key(buffers.key, candidate))
         return db::find_stored_name(buffers.key, language);
-    if (!may_be_stored_name(candidate.size())) return std::nullopt;
-    set_utf8(buffers.name, candidate);
-    return db::lookup_name(buffers.name, language, buffers.key);
+    return db::lookup_name(candidate, language, buffers.key);
 }
 
 }  // namespace
 
-Result<EmojizeSettings> parse_emojize_settings(std::string_view language_code, Delimiters delimiters,
-                                               std::optional<std::string_view> variant_value) {
+Result<EmojizeSettings> parse_emojize_settings(std::u32string_view language_code, Delimiters delimiters,
+                                               std::optional<std::u32string_view> variant_value) {
     Result<db::Language> language = parse_language_argument(language_code);
     if (!language.ok()) return language.error();
     Result<PresentationVariant> variant = parse_variant(variant_value);
     if (!variant.ok()) return variant.error();
     if (delimiters.opening.empty() || delimiters.closing.empty())
         return Error::value("delimiters must not be empty");
-    return EmojizeSettings{language.value(), variant.value(), code_points_of(delimiters.opening),
-                           code_points_of(delimiters.closing)};
+    return EmojizeSettings{language.value(), variant.value(), std::move(delimiters.opening),
+                           std::move(delimiters.closing)};
 }
 
 namespace {
@@ -167,8 +134,7 @@ EmojizeRewrite<Unit>::EmojizeRewrite(std::span<const Unit> text, const EmojizeSe
     auto measure_stretch = [&](std::size_t end) {
         length_ += end - copied_from;
         if (stretches_top_ < kWidestTop)
-            stretches_top_ = std::max(stretches_top_, range_top(largest_code_point(
-                                                          text.subspan(copied_from, end - copied_from), kWidestTop)));
+            stretches_top_ = std::max(stretches_top_, range_top_of(text.subspan(copied_from, end - copied_from), kWidestTop));
     };
     scan_names<Unit>(text, settings, opening_, closing_, [&](std::size_t start, std::size_t end, db::EmojiId id) {
         measure_stretch(start);
@@ -226,31 +192,5 @@ template void EmojizeRewrite<std::uint16_t>::write(std::uint32_t*) const;
 template void EmojizeRewrite<std::uint32_t>::write(std::uint8_t*) const;
 template void EmojizeRewrite<std::uint32_t>::write(std::uint16_t*) const;
 template void EmojizeRewrite<std::uint32_t>::write(std::uint32_t*) const;
-
-namespace {
-
-template <CodeUnit Unit>
-std::string emojize_in(const std::u32string& code_points, const EmojizeSettings& settings) {
-    std::vector<Unit> units(code_points.begin(), code_points.end());
-    EmojizeRewrite<Unit> rewrite(std::span<const Unit>(units), settings);
-    std::vector<std::uint32_t> result(rewrite.result_length());
-    rewrite.write(result.data());
-    std::string out;
-    for (std::uint32_t cp : result) utf8::append(out, cp);
-    return out;
-}
-
-}  // namespace
-
-Result<std::string> emojize(std::string_view text, std::string_view language_code, Delimiters delimiters,
-                            std::optional<std::string_view> variant) {
-    Result<EmojizeSettings> settings = parse_emojize_settings(language_code, delimiters, variant);
-    if (!settings.ok()) return settings.error();
-    std::u32string code_points = code_points_of(text);
-    char32_t largest = code_points.empty() ? 0 : *std::max_element(code_points.begin(), code_points.end());
-    if (largest < 0x100) return emojize_in<std::uint8_t>(code_points, settings.value());
-    if (largest < 0x10000) return emojize_in<std::uint16_t>(code_points, settings.value());
-    return emojize_in<std::uint32_t>(code_points, settings.value());
-}
 
 }  // namespace scan::text

@@ -7,9 +7,7 @@
 // The scan works on the fixed-width form of the text (code_units.hpp), the
 // form the interpreter keeps, and plans the replacements (rewrite_plan.hpp),
 // so that the caller can write the result straight into its final form.
-// Positions are code points; the UTF-8 form of emojize below gives the same
-// answer as a scan of the UTF-8 bytes, since an exact search for a delimiter
-// of whole characters finds it only at character boundaries.
+// Positions are code points.
 
 #include <cstdint>
 #include <limits>
@@ -38,8 +36,8 @@ struct EmojizeSettings {
 // The arguments are checked in this order before the text is looked at: the
 // language code, then the variant (absent, "text_type" or "emoji_type"), then
 // that neither delimiter is empty. The first that fails is the error.
-Result<EmojizeSettings> parse_emojize_settings(std::string_view language_code, Delimiters delimiters,
-                                               std::optional<std::string_view> variant);
+Result<EmojizeSettings> parse_emojize_settings(std::u32string_view language_code, Delimiters delimiters,
+                                               std::optional<std::u32string_view> variant);
 
 // The result of emojize over one text, found by one scan that plans the
 // replacements, or, for a text dense in names, by a scan that measures the
@@ -82,10 +80,5 @@ private:
 extern template class EmojizeRewrite<std::uint8_t>;
 extern template class EmojizeRewrite<std::uint16_t>;
 extern template class EmojizeRewrite<std::uint32_t>;
-
-// The whole operation on a UTF-8 text (valid UTF-8), through the narrowest
-// fixed-width form that holds it, as the interpreter would keep it.
-Result<std::string> emojize(std::string_view text, std::string_view language_code, Delimiters delimiters,
-                            std::optional<std::string_view> variant);
 
 }  // namespace scan::text

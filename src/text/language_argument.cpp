@@ -6,8 +6,15 @@
 
 namespace scan::text {
 
-Result<db::Language> parse_language_argument(std::string_view code) {
-    if (auto language = db::parse_language(code)) return *language;
+Result<db::Language> parse_language_argument(std::u32string_view code) {
+    // Every code is a few ASCII letters.
+    constexpr std::size_t kLongestCode = 5;
+    if (code.size() <= kLongestCode) {
+        std::string ascii;
+        for (char32_t cp : code) ascii.push_back(cp < 0x80 ? static_cast<char>(cp) : '\0');
+        if (ascii.find('\0') == std::string::npos)
+            if (auto language = db::parse_language(ascii)) return *language;
+    }
     return Error::value("Unsupported language: " + db::quoted_form(code));
 }
 

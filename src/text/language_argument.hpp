@@ -11,6 +11,6 @@
 namespace scan::text {
 
 // Fails with "Unsupported language: " and the code in quoted form.
-Result<db::Language> parse_language_argument(std::string_view code);
+Result<db::Language> parse_language_argument(std::u32string_view code);
 
 }  // namespace scan::text

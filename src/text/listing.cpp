@@ -15,27 +15,41 @@ bool EmojiIdSet::insert(db::EmojiId id) {
     return true;
 }
 
-std::uint64_t count_emoji(std::string_view text) {
-    EmojiScanner scanner(text);
+template <CodeUnit Unit>
+std::optional<std::uint64_t> count_emoji(std::span<const Unit> text) {
+    EmojiScanner<Unit> scanner(text);
     std::uint64_t count = 0;
     while (scanner.next_match()) ++count;
+    if (scanner.surrogate_seen()) return std::nullopt;
     return count;
 }
 
-std::uint64_t count_distinct_emoji(std::string_view text) {
-    EmojiScanner scanner(text);
+template <CodeUnit Unit>
+std::optional<std::uint64_t> count_distinct_emoji(std::span<const Unit> text) {
+    EmojiScanner<Unit> scanner(text);
     EmojiIdSet seen;
     while (auto match = scanner.next_match()) seen.insert(match->id);
+    if (scanner.surrogate_seen()) return std::nullopt;
     return seen.size();
 }
 
-std::vector<std::string_view> distinct_emoji_texts(std::string_view text) {
-    EmojiScanner scanner(text);
+template <CodeUnit Unit>
+bool distinct_emoji(std::span<const Unit> text, std::vector<FirstOccurrence>& firsts) {
+    EmojiScanner<Unit> scanner(text);
     EmojiIdSet seen;
-    std::vector<std::string_view> texts;
+    firsts.clear();
     while (auto match = scanner.next_match())
-        if (seen.insert(match->id)) texts.push_back(db::text_of(match->id));
-    return texts;
+        if (seen.insert(match->id)) firsts.push_back({match->start, match->end});
+    return !scanner.surrogate_seen();
 }
+
+#define SCAN_LISTING(Unit)                                                                         \
+    template std::optional<std::uint64_t> count_emoji(std::span<const Unit>);                      \
+    template std::optional<std::uint64_t> count_distinct_emoji(std::span<const Unit>);             \
+    template bool distinct_emoji(std::span<const Unit>, std::vector<FirstOccurrence>&);
+SCAN_LISTING(std::uint8_t)
+SCAN_LISTING(std::uint16_t)
+SCAN_LISTING(std::uint32_t)
+#undef SCAN_LISTING
 
 }  // namespace scan::text

@@ -5,12 +5,14 @@
 // identical; a sequence with and without U+FE0F are two different emoji.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
-#include <string_view>
+#include <optional>
+#include <span>
 #include <vector>
 
 #include "database/emoji_table.hpp"
-#include "database/generated/emoji_columns.hpp"
+#include "text/code_unit.hpp"
 
 namespace scan::text {
 
@@ -27,14 +29,21 @@ private:
     std::uint64_t size_ = 0;
 };
 
-// Every occurrence counts once; allocates nothing.
-std::uint64_t count_emoji(std::string_view text);
+// The count, or nothing when the text holds a surrogate. Allocates nothing.
+template <CodeUnit Unit>
+std::optional<std::uint64_t> count_emoji(std::span<const Unit> text);
 
-// The number of different emoji.
-std::uint64_t count_distinct_emoji(std::string_view text);
+template <CodeUnit Unit>
+std::optional<std::uint64_t> count_distinct_emoji(std::span<const Unit> text);
 
-// The text of each different emoji, in order of first appearance; the views
-// point into the database, not into the argument.
-std::vector<std::string_view> distinct_emoji_texts(std::string_view text);
+// Where each different emoji first occurs, in order of first appearance.
+struct FirstOccurrence {
+    std::size_t start;
+    std::size_t end;
+};
+
+// Fills firsts; false when the text holds a surrogate.
+template <CodeUnit Unit>
+bool distinct_emoji(std::span<const Unit> text, std::vector<FirstOccurrence>& firsts);
 
 }  // namespace scan::text

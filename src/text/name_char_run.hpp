@@ -2,8 +2,8 @@
 
 // The end of a run of name characters (database/unicode_properties.hpp,
 // is_name_char) in a fixed-width text. Names are nearly all ASCII, so ASCII
-// name characters are passed a 16-byte block at a time where SSE2 is
-// available; every other character is asked of the property table.
+// name characters are passed a block at a time (kernels/name_run.hpp);
+// every other character is asked of the property table.
 
 #include <cstddef>
 #include <cstdint>

@@ -5,10 +5,10 @@
 
 namespace scan::text {
 
-Result<PresentationVariant> parse_variant(std::optional<std::string_view> value) {
+Result<PresentationVariant> parse_variant(std::optional<std::u32string_view> value) {
     if (!value) return PresentationVariant::none;
-    if (*value == "text_type") return PresentationVariant::text;
-    if (*value == "emoji_type") return PresentationVariant::emoji;
+    if (*value == U"text_type") return PresentationVariant::text;
+    if (*value == U"emoji_type") return PresentationVariant::emoji;
     return Error::value("variant must be None, 'text_type' or 'emoji_type', not " + db::quoted_form(*value));
 }
 

@@ -22,7 +22,7 @@ enum class PresentationVariant : std::uint8_t {
 
 // Absent means none. Anything but exactly "text_type" or "emoji_type" fails
 // with the message that shows the value in quoted form.
-Result<PresentationVariant> parse_variant(std::optional<std::string_view> value);
+Result<PresentationVariant> parse_variant(std::optional<std::u32string_view> value);
 
 // Appends the code points of the emoji text to out. With a variant, a flagged record (one code point with standardized variation
 // sequences, possibly stored with U+FE0F) becomes that code point and exactly

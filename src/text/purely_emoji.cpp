@@ -1,26 +1,32 @@
 #include "text/purely_emoji.hpp"
 
-#include "common/utf8.hpp"
+#include <cstdint>
+
 #include "database/trie.hpp"
+#include "text/kernels/emoji_starts.hpp"
 
 namespace scan::text {
 
-bool purely_emoji(std::string_view text) {
+template <CodeUnit Unit>
+bool purely_emoji(std::span<const Unit> text) {
+    constexpr char32_t kZeroWidthJoiner = 0x200D;
     bool emoji_seen = false;
     std::size_t pos = 0;
     while (pos < text.size()) {
         if (auto match = db::match_longest_at(text, pos)) {
-            pos += match->byte_len;
+            pos += match->length;
             emoji_seen = true;
             continue;
         }
-        utf8::Decoded d = utf8::decode(text, pos);
-        bool selector = d.code_point == 0xFE0E || d.code_point == 0xFE0F;
-        bool joiner = d.code_point == 0x200D && emoji_seen;
-        if (d.length == 0 || !(selector || joiner)) return false;
-        pos += d.length;
+        char32_t cp = text[pos];
+        if (!is_selector(cp) && !(cp == kZeroWidthJoiner && emoji_seen)) return false;
+        ++pos;
     }
     return true;
 }
+
+template bool purely_emoji(std::span<const std::uint8_t>);
+template bool purely_emoji(std::span<const std::uint16_t>);
+template bool purely_emoji(std::span<const std::uint32_t>);
 
 }  // namespace scan::text

@@ -1,11 +1,14 @@
 #pragma once
 
-#include <string_view>
+#include <span>
+
+#include "text/code_unit.hpp"
 
 namespace scan::text {
 
 // Whether cutting the text greedily into longest stored emoji leaves nothing
 // but variation selectors and, once an emoji has been seen, zero width joiners.
-bool purely_emoji(std::string_view text);
+template <CodeUnit Unit>
+bool purely_emoji(std::span<const Unit> text);
 
 }  // namespace scan::text

@@ -1,35 +1,44 @@
 #pragma once
 
 // Replacing every emoji of a text, with the text between emoji copied
-// without its stray variation selectors.
+// without its stray variation selectors (match_rewrite.hpp).
 
-#include <string>
-#include <string_view>
+#include <cstddef>
+#include <span>
 
 #include "common/result.hpp"
+#include "text/code_unit.hpp"
+#include "text/code_units.hpp"
+#include "text/match_rewrite.hpp"
 
 namespace scan::text {
 
-// What goes into the output instead of each emoji. An implementation may run
-// foreign code; an error it returns ends the replacement.
-class Replacer {
+// The inserter of MatchRewrite that puts the same text in place of every
+// emoji, as it is (selectors in it stay).
+class FixedInserter {
 public:
-    virtual ~Replacer() = default;
-    // emoji is the matched text, the complete sequence of one record.
-    virtual Status append_replacement(std::string_view emoji, std::string& out) = 0;
-};
+    static constexpr bool kRescannable = true;
 
-// The same text for every emoji, appended as it is (selectors in it stay).
-class FixedReplacer final : public Replacer {
-public:
-    explicit FixedReplacer(std::string_view text) : text_(text) {}
-    Status append_replacement(std::string_view, std::string& out) override;
+    explicit FixedInserter(AnyUnits text)
+        : text_(text), measured_{text.size(), text.visit([](auto units) { return range_top_of(units, 0x10FFFF); })} {}
+
+    template <CodeUnit Unit>
+    Result<Insertion> plan(db::EmojiId, std::span<const Unit>, std::size_t) const {
+        return measured_;
+    }
+
+    template <CodeUnit Unit, CodeUnit Out>
+    Out* write(db::EmojiId, std::span<const Unit>, std::size_t, Out* out) const {
+        text_.visit([&](auto units) { copy_units(units.data(), units.size(), out); });
+        return out + text_.size();
+    }
 
 private:
-    std::string_view text_;
+    AnyUnits text_;
+    Insertion measured_;
 };
 
-// Asks the replacer once per emoji, in text order.
-Result<std::string> replace_emoji(std::string_view text, Replacer& replacer);
+template <CodeUnit Unit>
+using FixedReplaceRewrite = MatchRewrite<Unit, const FixedInserter>;
 
 }  // namespace scan::text

@@ -17,12 +17,6 @@
 
 namespace scan::text {
 
-// The top of the range that holds cp, of the four in which the interpreter
-// chooses a str's form: 0x7F (ASCII), 0xFF, 0xFFFF or 0x10FFFF.
-constexpr std::uint32_t range_top(std::uint32_t cp) {
-    return cp < 0x80 ? 0x7F : cp < 0x100 ? 0xFF : cp < 0x10000 ? 0xFFFF : 0x10FFFF;
-}
-
 // A plan holds nine bytes per replacement and its inserted code points, so
 // that even a text of nothing but short names plans in a few bytes a name.
 // A stretch too long for 32 bits is split into steps that insert nothing.
@@ -105,7 +99,7 @@ std::uint32_t rewritten_range_top(std::span<const Unit> text, const RewritePlan&
     plan.walk(
         text.size(),
         [&](std::size_t from, std::size_t count) {
-            if (top < text_top) top = std::max(top, range_top(largest_code_point(text.subspan(from, count), text_top)));
+            if (top < text_top) top = std::max(top, range_top_of(text.subspan(from, count), text_top));
         },
         [](std::span<const char32_t>) {});
     return top;

@@ -11,29 +11,37 @@ inline constexpr std::uint32_t kFirstCodePointLimit = 0x20000;
 inline constexpr std::uint32_t kFirstCodePointBlockBits = 8;
 inline constexpr std::uint32_t kFirstCodePointBlockCount = 24;
 
-struct BmpRange {
-    std::uint16_t first;
-    std::uint16_t last;
+struct CodePointRange {
+    std::uint32_t first;
+    std::uint32_t last;
 };
 
-// Ranges that hold every first code point from U+0080 to U+FFFF (and other
-// code points between them): the coarse test for a text of 2-byte characters.
-inline constexpr BmpRange kBmpFirstCodePointRanges[] = {
-    {0x00A9, 0x00AE}, {0x203C, 0x21AA}, {0x231A, 0x27BF}, {0x2934, 0x2935},
-    {0x2B05, 0x2B55}, {0x3030, 0x303D}, {0x3297, 0x3299},
+// The two first code points from U+0080 to U+00FF; below U+0080 only the
+// keycap bases begin a sequence.
+inline constexpr std::uint32_t kLatin1FirstCodePoints[] = {0xA9, 0xAE};
+
+// Ranges that hold every first code point from U+0100 to U+FFFF, and the keycap
+// mark U+20E3 (and other code points between them): the coarse
+// block test of the scanner.
+inline constexpr CodePointRange kBmpStartRanges[] = {
+    {0x203C, 0x21AA}, {0x231A, 0x27BF}, {0x2934, 0x2935}, {0x2B05, 0x2B55},
+    {0x3030, 0x303D}, {0x3297, 0x3299},
 };
 
-// Bit cp is set when a stored sequence begins with cp, for cp in the Basic
-// Multilingual Plane: one load where a text of 2-byte characters is tested.
-extern const std::uint8_t kBmpFirstCodePoints[0x10000 / 8];
+// The same for the first code points above U+FFFF.
+inline constexpr CodePointRange kSupplementaryStartRange = {0x1F004, 0x1FAF8};
 
-// 1 for the UTF-8 lead bytes with which a stored sequence can begin.
-extern const std::uint8_t kEmojiLeadBytes[256];
+// Every stored sequence that begins with one of these ASCII characters is a
+// keycap: the character, maybe U+FE0F, and U+20E3; no other begins
+// with an ASCII character.
+inline constexpr char kKeycapBases[] = "#*0123456789";
+inline constexpr std::uint32_t kKeycapMark = 0x20E3;
 
-// Entry (cp & 255) of block kRootChildBlockIndex[cp >> 8] is the trie node that
-// the root's edge for cp leads to, or 0 when no stored sequence begins with
-// cp; block 0 is empty.
+// Entry (cp & 255) of block kRootChildBlockIndex[cp >> 8] holds, in its low
+// 16 bits, the trie node that the root's edge for cp leads to, and in its
+// high 16 bits the record that ends at that node plus one (0 for none); the
+// entry is 0 when no stored sequence begins with cp. Block 0 is empty.
 extern const std::uint8_t kRootChildBlockIndex[kFirstCodePointLimit >> kFirstCodePointBlockBits];
-extern const std::uint16_t kRootChildBlocks[kFirstCodePointBlockCount][1u << kFirstCodePointBlockBits];
+extern const std::uint32_t kRootChildBlocks[kFirstCodePointBlockCount][1u << kFirstCodePointBlockBits];
 
 }  // namespace scan::db::generated

@@ -1,0 +1,170 @@
+#pragma once
+
+// Passing over text in which no emoji can start. The scan stops at every
+// unit that may begin a stored sequence or must be seen for another reason:
+//   - a first code point, by the coarse sets of db/emoji_starts.hpp: the
+//     two Latin-1 ones, and ranges for the rest (so it also stops at some
+//     characters that begin nothing, which the scanner then steps over);
+//   - the keycap mark, which stands for the ASCII keycap bases before it:
+//     every sequence with an ASCII first character is a base, maybe U+FE0F,
+//     and the mark, so the bases themselves need no test;
+//   - a surrogate, which a str may hold but no text operation accepts;
+//   - with Stops::selectors_too, the variation selectors U+FE0E and U+FE0F,
+//     which the rewriting operations drop outside emoji.
+// A 1-byte text can hold only the Latin-1 first code points. In the wider
+// forms, a block of ASCII units is passed with one test.
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+#include "common/platform.hpp"
+#include "database/emoji_starts.hpp"
+#include "text/code_unit.hpp"
+#include "text/kernels/surrogates.hpp"
+
+namespace scan::text {
+
+enum class Stops : std::uint8_t { emoji, selectors_too };
+
+inline constexpr char32_t kTextSelector = 0xFE0E;
+inline constexpr char32_t kEmojiSelector = 0xFE0F;
+
+constexpr bool is_selector(char32_t cp) { return cp == kTextSelector || cp == kEmojiSelector; }
+
+// Whether the scan stops at code point cp.
+inline bool is_stop(char32_t cp, Stops stops) {
+    if (cp >= 0x10000) return cp >= db::kSupplementaryStartRange.first && cp <= db::kSupplementaryStartRange.last;
+    if (cp < 0x100) return cp == db::kLatin1FirstCodePoints[0] || cp == db::kLatin1FirstCodePoints[1];
+    for (const db::CodePointRange& range : db::kBmpStartRanges)
+        if (cp >= range.first && cp <= range.last) return true;
+    return kernels::is_surrogate(cp) || (stops == Stops::selectors_too && is_selector(cp));
+}
+
+namespace kernels {
+
+// The lane tests of the scan for one unit width, with every constant in a
+// register: made once a call, outside the loop.
+template <class Block, CodeUnit Unit>
+class StopLanes {
+public:
+    explicit StopLanes(Stops stops) {
+        for (std::size_t i = 0; i < kLatin1; ++i)
+            latin1_[i] = Block::template splat<Unit>(static_cast<Unit>(db::kLatin1FirstCodePoints[i]));
+        if constexpr (sizeof(Unit) > 1) {
+            beyond_latin1_ = Block::template splat<Unit>(static_cast<Unit>(~Unit{0xFF}));
+            std::size_t n = 0;
+            for (const db::CodePointRange& range : db::kBmpStartRanges) add(n, range.first, range.last);
+            add(n, kFirstSurrogate, kLastSurrogate);
+            // Without the selectors, the surrogates once more: a fixed count of
+            // tests lets the compiler unroll them.
+            if (stops == Stops::selectors_too)
+                add(n, kTextSelector, kEmojiSelector);
+            else
+                add(n, kFirstSurrogate, kLastSurrogate);
+            if constexpr (sizeof(Unit) == 4) add(n, db::kSupplementaryStartRange.first, db::kSupplementaryStartRange.last);
+        }
+    }
+
+    // All ones in the lanes where the scan stops.
+    SCAN_ALWAYS_INLINE Block operator()(const Block& x) const {
+        Block hit = Block::template equal_lanes<Unit>(x, latin1_[0]) | Block::template equal_lanes<Unit>(x, latin1_[1]);
+        if constexpr (sizeof(Unit) > 1) {
+            // A block below U+0100 needs only the Latin-1 test.
+            if (!(x & beyond_latin1_).any()) return hit;
+            for (std::size_t i = 0; i < kRanges; ++i) hit = hit | Block::template in<Unit>(x, ranges_[i]);
+        }
+        return hit;
+    }
+
+private:
+    static constexpr std::size_t kLatin1 = db::kLatin1FirstCodePoints.size();
+    static_assert(kLatin1 == 2, "the Latin-1 test compares two values");
+    static constexpr std::size_t kRanges = db::kBmpStartRanges.size() + 2 + (sizeof(Unit) == 4 ? 1 : 0);
+
+    void add(std::size_t& n, std::uint32_t first, std::uint32_t last) {
+        ranges_[n++] = Block::template range<Unit>(static_cast<Unit>(first), static_cast<Unit>(last));
+    }
+
+    Block latin1_[kLatin1];
+    Block beyond_latin1_;
+    typename Block::template Range<Unit> ranges_[kRanges];
+};
+
+// Finds where the scan stops, with its constants prepared once a scan.
+template <class Block, CodeUnit Unit>
+class StopFinder {
+public:
+    explicit StopFinder(Stops stops)
+        : stops_(stops), stop_lanes_(stops), non_ascii_(Block::template splat<Unit>(static_cast<Unit>(~Unit{0x7F}))) {}
+
+    // The first position at or after pos where the scan stops, or the text size.
+    SCAN_ALWAYS_INLINE std::size_t find(std::span<const Unit> text, std::size_t pos) {
+        constexpr std::size_t kLanes = Block::template kLanes<Unit>;
+        const Unit* data = text.data();
+        const std::size_t size = text.size();
+        if constexpr (sizeof(Unit) > 1) {
+            // Four blocks of ASCII at a time; the lane tests only for a block that is not.
+            for (; pos + 4 * kLanes <= size; pos += 4 * kLanes) {
+                Block blocks[4] = {Block::load(data + pos), Block::load(data + pos + kLanes),
+                                   Block::load(data + pos + 2 * kLanes), Block::load(data + pos + 3 * kLanes)};
+                if (!((blocks[0] | blocks[1] | blocks[2] | blocks[3]) & non_ascii_).any()) continue;
+                for (std::size_t k = 0; k < 4; ++k)
+                    if (std::size_t found = stop_in(data, blocks[k], pos + k * kLanes); found != kNotFound)
+                        return found;
+            }
+            for (; pos + kLanes <= size; pos += kLanes)
+                if (std::size_t found = stop_in(data, Block::load(data + pos), pos); found != kNotFound) return found;
+        } else {
+            for (; pos + kLanes <= size; pos += kLanes) {
+                Block hit = stop_lanes_(Block::load(data + pos));
+                if (hit.any()) return pos + hit.template first_set_lane<Unit>();
+            }
+        }
+        for (; pos < size; ++pos)
+            if (is_stop(data[pos], stops_)) return pos;
+        return size;
+    }
+
+private:
+    // Where the scan stops in the block at position at, or kNotFound. In text
+    // with emoji the first unit beyond ASCII is nearly always where the scan
+    // stops, and one scalar test of it spares the lane tests; in text whose
+    // every character lies beyond ASCII (CJK) it nearly never is, so after a
+    // few misses in a row only the lane tests run, until a stop is found at
+    // such a unit again.
+    SCAN_ALWAYS_INLINE std::size_t stop_in(const Unit* data, const Block& block, std::size_t at) {
+        Block beyond = block & non_ascii_;
+        if (!beyond.any()) return kNotFound;
+        std::size_t first = at + beyond.template first_set_lane<Unit>();
+        if (misses_ < kMissLimit) {
+            if (is_stop(data[first], stops_)) {
+                misses_ = 0;
+                return first;
+            }
+            ++misses_;
+        }
+        Block hit = stop_lanes_(block);
+        if (!hit.any()) return kNotFound;
+        std::size_t found = at + hit.template first_set_lane<Unit>();
+        if (found == first) misses_ = 0;
+        return found;
+    }
+
+    static constexpr unsigned kMissLimit = 4;
+
+    Stops stops_;
+    StopLanes<Block, Unit> stop_lanes_;
+    Block non_ascii_;
+    unsigned misses_ = 0;
+};
+
+// The first position at or after pos where the scan stops, or the text size.
+template <class Block, CodeUnit Unit>
+std::size_t find_stop(std::span<const Unit> text, std::size_t pos, Stops stops) {
+    StopFinder<Block, Unit> finder(stops);
+    return finder.find(text, pos);
+}
+
+}  // namespace kernels
+}  // namespace scan::text
