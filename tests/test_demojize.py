@@ -103,8 +103,8 @@ def test_every_record_has_a_name_in_every_language():
 
 def test_german_names_hold_no_quotation_marks():
     # German quotes with „…“; the names drop both marks. Chinese keeps its paired “…”.
-    quoted = [name for name in map(lambda e: _scan.demojize(e, language="de"), sorted(emoji_sequences()))
-              if any(mark in name for mark in "\u201e\u201c\u201d")]
+    names = [_scan.demojize(emoji, language="de") for emoji in sorted(emoji_sequences())]
+    quoted = [name for name in names if any(mark in name for mark in "\u201e\u201c\u201d")]
     assert quoted == []
     assert _scan.demojize("\U0001F3E7 \u2139\ufe0f", language="de") == \
         ":symbol_geldautomat: :buchstabe_i_in_blauem_quadrat:"
