@@ -2,10 +2,13 @@
 
 Each name is the CLDR 48 short name (`tts`) of the group's primary record,
 brought into the stored form: NFKC, lower-cased with the simple mappings
-(except in Chinese, whose names keep their Latin capitals), colons and format
-characters deleted, every run of other characters that may not stand in a name
+(except in Chinese, whose names keep their Latin capitals), colons, format
+characters and German quotation marks deleted, every run of other characters that may not stand in a name
 turned into one underscore, wrapped in colons. The records of a group share
 their primary record's name unless an exception below says otherwise.
+
+Where a language leaves the keycaps #, * and 10 unnamed, their names follow
+the one pattern of its ten digit keycap names, with the digit replaced.
 """
 
 import json
@@ -20,12 +23,22 @@ DERIVED_ANNOTATIONS = "cldr-48/annotationsDerived/{}.json"
 SOURCES = ["cldr-48/annotations/<lang>.json, cldr-48/annotationsDerived/<lang>.json (CLDR 48.2)"]
 
 VS16 = "\ufe0f"
+KEYCAP = "\ufe0f\u20e3"
 REGIONAL_INDICATORS = range(0x1F1E6, 0x1F200)
 
 # Languages whose names are not lower-cased.
 KEEPS_CASE = frozenset(("zh",))
 # Languages that name a two-letter regional flag by its region alone, without the flag word.
 FLAG_BY_REGION_ALONE = frozenset(("zh",))
+# Quotation marks that the stored form deletes, language -> characters. German
+# quotes with „…“; U+201C and U+201D are name characters (Chinese pairs “…”),
+# so otherwise a German name would keep its closing mark alone.
+DELETED_QUOTATION_MARKS = {"de": "\u201e\u201c\u201d"}
+
+# The digit keycaps, and the other keycaps by the text that stands where the
+# digit stands in a digit keycap's name.
+DIGIT_KEYCAPS = tuple(digit + KEYCAP for digit in "0123456789")
+OTHER_KEYCAPS = {"#" + KEYCAP: "#", "*" + KEYCAP: "*", "\U0001F51F": "10"}
 
 # Names that the published annotations do not give: (language, code points of
 # a non-primary record) -> its stored name, which replaces the one it would
@@ -35,8 +48,8 @@ EXCEPTIONS = {
     ("ru", (0x1F170,)): ":II_группа_крови:",
 }
 
-# Primary records without a short name: (language, English name).
-EXPECTED_MISSING = {("id", ":keycap_#:"), ("id", ":keycap_*:"), ("id", ":keycap_10:")}
+# Primary records without a short name, named after the digit keycaps: (language, English name).
+EXPECTED_DERIVED = {("id", ":keycap_#:"), ("id", ":keycap_*:"), ("id", ":keycap_10:")}
 
 # Names of well-known emoji: English name -> {language: name} for every record of the
 # group, and (code points, language) -> name for single records, which take precedence.
@@ -45,8 +58,13 @@ KNOWN_NAMES = {
     ":Chile:": {"es": ":bandera_chile:", "de": ":flagge_chile:", "ja": ":旗_チリ:", "zh": ":智利:"},
     ":dog:": {"es": ":perro:", "de": ":hund:", "ja": ":イヌ:", "zh": ":狗:", "ru": ":собака:"},
     ":dog_face:": {"es": ":cara_de_perro:", "de": ":hundegesicht:", "ja": ":イヌの顔:", "zh": ":狗脸:"},
-    ":keycap_#:": {"es": ":teclas_#:", "de": ":taste_#:", "ja": ":囲み数字_#:", "zh": ":按键_#:"},
+    ":keycap_#:": {"es": ":teclas_#:", "de": ":taste_#:", "ja": ":囲み数字_#:", "zh": ":按键_#:", "id": ":keycap_#:"},
+    ":keycap_*:": {"id": ":keycap_*:"},
     ":keycap_0:": {"id": ":keycap_0:"},
+    ":keycap_10:": {"id": ":keycap_10:"},
+    ":ATM_sign:": {"de": ":symbol_geldautomat:"},
+    ":information:": {"de": ":buchstabe_i_in_blauem_quadrat:"},
+    ":Japanese_here_button:": {"de": ":schriftzeichen_koko:", "zh": ":日文的“这里”按钮:"},
     ":red_heart:": {"es": ":corazón_rojo:", "de": ":rotes_herz:", "ja": ":赤いハート:", "zh": ":红心:"},
     ":thumbs_up:": {"es": ":pulgar_hacia_arriba:", "de": ":daumen_hoch:", "ja": ":サムズアップ:", "zh": ":拇指向上:"},
     ":A_button_(blood_type):": {"es": ":grupo_sanguíneo_a:", "de": ":großbuchstabe_a_in_rotem_quadrat:",
@@ -59,10 +77,13 @@ KNOWN_RECORD_NAMES = {
 
 
 class LocalizedNames:
-    """columns[n][id]: the stored name of record id in language n, or None."""
+    """columns[n][id]: the stored name of record id in language n, or None;
+    derived: the (language, English name) of the primary records named after
+    the digit keycaps."""
 
-    def __init__(self, columns):
+    def __init__(self, columns, derived):
         self.columns = columns
+        self.derived = derived
 
 
 def _load_annotations(data, language):
@@ -96,17 +117,18 @@ class _CharacterRule(dict):
     (a separator) or the character itself, lower-cased first where the
     language lower-cases. Filled on first use, for str.translate."""
 
-    def __init__(self, forms, lower_case):
+    def __init__(self, forms, lower_case, deleted):
         super().__init__()
         self._forms = forms
         self._lower_case = lower_case
+        self._deleted = frozenset(deleted)
 
     def __missing__(self, cp):
         ucd = self._forms.ucd
         if self._lower_case:
             cp = ucd.simple_lowercase(cp)
         c = chr(cp)
-        if c == ":" or ucd.general_category(cp) == "Cf":
+        if c == ":" or c in self._deleted or ucd.general_category(cp) == "Cf":
             rule = None
         elif self._forms.is_name_char(c):
             rule = c
@@ -130,17 +152,33 @@ def _region_alone(short_name, language, flag_words):
     return region
 
 
+def _keycap_pattern(tables, language):
+    """(before, after): the text around the digit in every digit keycap name of the language."""
+    names = [_short_name(tables, text) for text in DIGIT_KEYCAPS]
+    fact = f"the ten {language} digit keycap names are one text with the digit replaced, got {names!r}"
+    expect(names[0] is not None and names[0].count("0") == 1, fact)
+    before, _, after = names[0].partition("0")
+    expect(names == [before + digit + after for digit in "0123456789"], fact)
+    return before, after
+
+
 def build(table, data, forms):
     columns = []
+    derived = set()
     for language in OTHER_LANGUAGES:
         tables = _load_annotations(data, language)
         column = [None] * len(table.records)
-        rule = _CharacterRule(forms, language not in KEEPS_CASE)
+        rule = _CharacterRule(forms, language not in KEEPS_CASE, DELETED_QUOTATION_MARKS.get(language, ""))
         flag_words = set()
+        keycap_pattern = None
         for group_index, group in enumerate(table.groups):
             first = table.primary_ids[group_index]
             text = group.primary.text
             short_name = _short_name(tables, text)
+            if short_name is None and text in OTHER_KEYCAPS:
+                keycap_pattern = keycap_pattern or _keycap_pattern(tables, language)
+                short_name = keycap_pattern[0] + OTHER_KEYCAPS[text] + keycap_pattern[1]
+                derived.add((language, group.english_name))
             if short_name is None:
                 continue
             if language in FLAG_BY_REGION_ALONE and _is_regional_flag(text):
@@ -152,7 +190,7 @@ def build(table, data, forms):
             expect_equal(len(flag_words), 1, f"flag words of the {language} regional flag names")
         columns.append(column)
     _apply_exceptions(table, columns)
-    names = LocalizedNames(columns)
+    names = LocalizedNames(columns, derived)
     check(table, names, forms)
     return names
 
@@ -184,7 +222,11 @@ def check(table, names, forms):
         present = [p for p in primaries if p is not None]
         expect_equal(len(set(present)), len(present), f"distinct {language} names of the primary records")
         missing |= {(language, table.english_name[eid]) for eid in table.primary_ids if column[eid] is None}
-    expect_equal(missing, EXPECTED_MISSING, "primary records without a localized name")
+        forbidden = DELETED_QUOTATION_MARKS.get(language, "")
+        quoted = sorted(name for name in set(column) if name is not None and any(c in forbidden for c in name))
+        expect_equal(quoted, [], f"{language} names holding one of the quotation marks {forbidden!r}")
+    expect_equal(missing, set(), "primary records without a localized name")
+    expect_equal(names.derived, EXPECTED_DERIVED, "primary records named after the digit keycaps")
     primary_by_english = {table.english_name[eid]: eid for eid in table.primary_ids}
     for english, row in KNOWN_NAMES.items():
         for language, expected in row.items():

@@ -105,8 +105,7 @@ def emit(names, pool, sources):
     columns = [[(0, 0) if n is None else pool.intern(n) for n in column] for column in names.localized.columns]
     blocks = [localized_index(names, n) for n in range(len(localized_names.OTHER_LANGUAGES))]
     expect_equal({localized_names.OTHER_LANGUAGES[n]: len(b) for n, b in enumerate(blocks)},
-                 {language: len(table.groups) - (3 if language == "id" else 0)
-                  for language in localized_names.OTHER_LANGUAGES},
+                 {language: len(table.groups) for language in localized_names.OTHER_LANGUAGES},
                  "entries of the localized index blocks (the named primary records)")
     starts = [0]
     for block in blocks:

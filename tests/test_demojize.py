@@ -5,6 +5,7 @@ import re
 import pytest
 
 import _scan
+from emoji_reference import emoji_sequences
 from support import expect_notes
 
 THUMBS = "\U0001F44D"
@@ -80,12 +81,35 @@ def test_every_language_names_every_row(language):
         f"a\x01{thumbs}\x02 \x01{chile}\x02\x01{heart}\x02z"
 
 
-def test_a_record_without_a_name_stays_as_it_is():
-    # The "id" names have no keycap number sign; its selector stays inside the match.
-    for text in ["#\ufe0f\u20e3", "#\u20e3"]:
-        assert _scan.demojize("x" + text + THUMBS, language="id", delimiters=("<", ">")) == \
-            "x" + text + "<jempol_ke_atas>"
-    assert _scan.demojize("0\ufe0f\u20e3", language="id") == ":keycap_0:"
+@pytest.mark.parametrize("symbol, forms", [
+    ("0", ["0\ufe0f\u20e3", "0\u20e3"]),
+    ("7", ["7\ufe0f\u20e3", "7\u20e3"]),
+    ("#", ["#\ufe0f\u20e3", "#\u20e3"]),
+    ("*", ["*\ufe0f\u20e3", "*\u20e3"]),
+    ("10", ["\U0001F51F"]),
+])
+def test_indonesian_keycap_names(symbol, forms):
+    # The keycaps #, * and 10 are named like the digit keycaps.
+    for form in forms:
+        assert _scan.demojize("x" + form + THUMBS, language="id", delimiters=("<", ">")) == \
+            f"x<keycap_{symbol}><jempol_ke_atas>"
+
+
+def test_every_record_has_a_name_in_every_language():
+    unnamed = [(language, emoji) for language in _scan.LANGUAGES + ["alias"] for emoji in sorted(emoji_sequences())
+               if _scan.demojize(emoji, language=language) == emoji]
+    assert unnamed == []
+
+
+def test_german_names_hold_no_quotation_marks():
+    # German quotes with „…“; the names drop both marks. Chinese keeps its paired “…”.
+    names = [_scan.demojize(emoji, language="de") for emoji in sorted(emoji_sequences())]
+    quoted = [name for name in names if any(mark in name for mark in "\u201e\u201c\u201d")]
+    assert quoted == []
+    assert _scan.demojize("\U0001F3E7 \u2139\ufe0f", language="de") == \
+        ":symbol_geldautomat: :buchstabe_i_in_blauem_quadrat:"
+    assert _scan.demojize("\U0001F201", language="de") == ":schriftzeichen_koko:"
+    assert _scan.demojize("\U0001F201", language="zh") == ":日文的“这里”按钮:"
 
 
 @pytest.mark.parametrize("code, quoted", [

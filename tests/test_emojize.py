@@ -75,6 +75,12 @@ CASES = [
     (":1st_place_medal:", {"language": "es"}, ":1st_place_medal:"),
     (":medalla_de_oro:", {}, ":medalla_de_oro:"),
     (":keycap_0:", {"language": "id"}, "0\ufe0f\u20e3"),
+    (":keycap_#:", {"language": "id"}, "#\ufe0f\u20e3"),
+    (":keycap_*:", {"language": "id"}, "*\ufe0f\u20e3"),
+    (":keycap_10:", {"language": "id"}, "\U0001F51F"),
+    (":symbol_geldautomat:", {"language": "de"}, "\U0001F3E7"),
+    (":symbol_geldautomat“:", {"language": "de"}, ":symbol_geldautomat“:"),
+    (":日文的“这里”按钮:", {"language": "zh"}, "\U0001F201"),
     (":ii_группа_крови:", {"language": "ru"}, "\U0001F170\ufe0f"),
     (":II_группа_крови:", {"language": "ru"}, ":II_группа_крови:"),
     # Normalisation of the name, and the characters a name may hold.

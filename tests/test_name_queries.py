@@ -31,6 +31,14 @@ NAME_CASES = [
     (":ii_группа_крови:", "ru", "\U0001F170\ufe0f"),
     (":II_группа_крови:", "ru", None),              # the name of the unqualified record is not indexed
     (":keycap_0:", "id", "0\ufe0f\u20e3"),
+    (":keycap_#:", "id", "#\ufe0f\u20e3"),
+    (":keycap_*:", "id", "*\ufe0f\u20e3"),
+    (":keycap_10:", "id", "\U0001F51F"),
+    (":keycap_#:", "es", None),
+    (":symbol_geldautomat:", "de", "\U0001F3E7"),
+    (":symbol_geldautomat“:", "de", None),
+    (":buchstabe_i_in_blauem_quadrat:", "de", "\u2139\ufe0f"),
+    (":日文的“这里”按钮:", "zh", "\U0001F201"),
     (":bandera_chile:", "es", "\U0001F1E8\U0001F1F1"),
     # NFKC folds full-width letters and the full-width low line, and composes o + U+0302.
     (":" + FULL_WIDTH_THUMBS_UP + ":", None, THUMBS),

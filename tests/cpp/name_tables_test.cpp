@@ -7,9 +7,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "database/emoji_table.hpp"
+#include "database/generated/name_tables.hpp"
 #include "database/language.hpp"
 #include "database/name_lookup.hpp"
 #include "database/name_layout.hpp"
@@ -147,10 +149,48 @@ void test_known_names() {
     check(scan::db::emoji_name(id_of("🇹🇷"), language("en")) == ":Türkiye:", "English name of Türkiye");
     check(scan::db::emoji_name(id_of("🇺🇳"), language("alias")) != ":flag_for_United_Nations:",
           "the United Nations flag has no flag_for alias");
-    // Indonesian has no names for three keycaps, neither for their unqualified forms.
-    for (std::string_view emoji : {"#\uFE0F\u20E3", "#\u20E3", "*\uFE0F\u20E3", "*\u20E3", "🔟"})
-        check(!scan::db::emoji_name(id_of(emoji), language("id")), std::string(emoji) + " has no id name");
-    check(scan::db::emoji_name(id_of("0\uFE0F\u20E3"), language("id")) == ":keycap_0:", "id name of keycap 0");
+    // Indonesian names the keycaps #, * and 10 like its digit keycaps, unqualified forms included.
+    const std::pair<std::string_view, std::string_view> keycaps[] = {
+        {"0\uFE0F\u20E3", ":keycap_0:"}, {"0\u20E3", ":keycap_0:"}, {"9\uFE0F\u20E3", ":keycap_9:"},
+        {"#\uFE0F\u20E3", ":keycap_#:"}, {"#\u20E3", ":keycap_#:"},   {"*\uFE0F\u20E3", ":keycap_*:"},
+        {"*\u20E3", ":keycap_*:"},        {"🔟", ":keycap_10:"},
+    };
+    for (auto [emoji, expected] : keycaps) {
+        std::optional<std::string_view> name = scan::db::emoji_name(id_of(emoji), language("id"));
+        check(name == expected, std::string(emoji) + " in id is " + std::string(expected) + ", got " + shown(name));
+    }
+    // German quotes a word with „…“, which its stored names leave out; Chinese keeps its paired “…”.
+    const std::pair<std::string_view, std::string_view> quoted[] = {
+        {"🏧", ":symbol_geldautomat:"},
+        {"\u2139\uFE0F", ":buchstabe_i_in_blauem_quadrat:"},
+        {"\u2139", ":buchstabe_i_in_blauem_quadrat:"},
+        {"\U0001F201", ":schriftzeichen_koko:"},
+    };
+    for (auto [emoji, expected] : quoted) {
+        std::optional<std::string_view> name = scan::db::emoji_name(id_of(emoji), language("de"));
+        check(name == expected, std::string(emoji) + " in de is " + std::string(expected) + ", got " + shown(name));
+    }
+    check(scan::db::emoji_name(id_of("\U0001F201"), language("zh")) == ":日文的“这里”按钮:", "zh name of 🈁");
+}
+
+// Every language indexes the names of all 3953 primary records, each once.
+void test_localized_index_blocks() {
+    constexpr std::uint32_t kGroups = 3953;
+    check(scan::db::generated::kLocalizedIndexSize == 13 * kGroups,
+          "the localized index holds 13 blocks of 3953, got " + std::to_string(scan::db::generated::kLocalizedIndexSize));
+    for (std::uint32_t n = 0; n <= scan::db::kOtherLanguageCount; ++n)
+        check(scan::db::generated::kLocalizedIndexStart[n] == n * kGroups,
+              "block " + std::to_string(n) + " starts at " + std::to_string(n * kGroups) + ", got " +
+                  std::to_string(scan::db::generated::kLocalizedIndexStart[n]));
+    for (std::uint32_t n = 0; n < scan::db::kOtherLanguageCount; ++n) {
+        std::vector<int> seen(scan::db::kRecordCount, 0);
+        for (std::uint32_t i = n * kGroups; i < (n + 1) * kGroups && i < scan::db::generated::kLocalizedIndexSize; ++i)
+            if (scan::db::generated::kLocalizedIndex[i].id < scan::db::kRecordCount)
+                ++seen[scan::db::generated::kLocalizedIndex[i].id];
+        bool exact = true;
+        for (EmojiId id = 0; id < scan::db::kRecordCount; ++id) exact = exact && seen[id] == (is_primary(id) ? 1 : 0);
+        check(exact, "block " + std::to_string(n) + " names every primary record once and no other record");
+    }
 }
 
 void test_lookup() {
@@ -192,6 +232,12 @@ void test_lookup() {
         {"1st_place_medal", "es", std::nullopt},
         {"1st_place_medal", "en", "🥇"},
         {"keycap_0", "id", "0\uFE0F\u20E3"},
+        {"keycap_#", "id", "#\uFE0F\u20E3"},
+        {"keycap_*", "id", "*\uFE0F\u20E3"},
+        {"keycap_10", "id", "🔟"},
+        {"symbol_geldautomat", "de", "🏧"},
+        {"symbol_geldautomat“", "de", std::nullopt},
+        {"日文的“这里”按钮", "zh", "\U0001F201"},
         {"智利", "zh", "🇨🇱"},
         {"A型血", "zh", "\U0001F170\uFE0F"},
         {"a型血", "zh", std::nullopt},
@@ -289,7 +335,7 @@ void test_round_trip() {
         }
     }
     check(named == 5225 * 14 - unnamed, "every record was named");
-    check(unnamed == 5, "five records have no name in one language, got " + std::to_string(unnamed));
+    check(unnamed == 0, "every record has a name in every language, unnamed: " + std::to_string(unnamed));
     check(aliases > 0, "records have aliases");
     check(longest == scan::db::kLongestStoredName,
           "kLongestStoredName is the longest stored name, " + std::to_string(longest));
@@ -301,6 +347,7 @@ int main() {
     test_parse_language();
     test_known_names();
     test_lookup();
+    test_localized_index_blocks();
     test_variation_flags();
     test_round_trip();
     return test::finish("name tables: all checks passed");

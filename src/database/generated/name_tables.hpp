@@ -16,7 +16,7 @@ namespace scan::db::generated {
 // The other languages, in column order: es ja ko pt it fr de fa id zh ru tr ar.
 inline constexpr std::uint32_t kOtherLanguageCount = 13;
 inline constexpr std::uint32_t kAliasNameCount = 2930;
-inline constexpr std::uint32_t kLocalizedIndexSize = 51386;
+inline constexpr std::uint32_t kLocalizedIndexSize = 51389;
 // Bytes of the longest stored name of any language or alias, colons included.
 inline constexpr std::uint32_t kLongestStoredName = 162;
 

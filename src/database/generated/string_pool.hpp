@@ -10,7 +10,7 @@
 
 namespace scan::db::generated {
 
-inline constexpr std::uint32_t kStringPoolSize = 1965851;
+inline constexpr std::uint32_t kStringPoolSize = 1965770;
 
 // Every emoji text and every name, UTF-8; one byte more for the final NUL.
 extern const char kStringPool[kStringPoolSize + 1];
