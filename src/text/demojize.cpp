@@ -1,6 +1,7 @@
 #include "text/demojize.hpp"
 
 #include <algorithm>
+#include <cstring>
 
 #include "common/utf8.hpp"
 #include "database/name_tables.hpp"
@@ -22,7 +23,25 @@ std::string_view NameInserter::inner_name(db::EmojiId id) const {
     return stored->substr(1, stored->size() - 2);
 }
 
+namespace {
+
+// Names are nearly all ASCII: eight bytes a test.
+bool is_ascii(std::string_view text) {
+    std::uint64_t any = 0;
+    std::size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, text.data() + i, 8);
+        any |= word;
+    }
+    for (; i < text.size(); ++i) any |= static_cast<unsigned char>(text[i]);
+    return (any & 0x8080808080808080u) == 0;
+}
+
+}  // namespace
+
 Insertion NameInserter::measure_utf8(std::string_view utf8) {
+    if (is_ascii(utf8)) return Insertion{utf8.size(), 0x7F};
     Insertion measured;
     for (std::size_t pos = 0; pos < utf8.size(); ++measured.length) {
         auto lead = static_cast<unsigned char>(utf8[pos]);
@@ -40,6 +59,10 @@ Insertion NameInserter::measure_utf8(std::string_view utf8) {
 
 template <CodeUnit Out>
 Out* NameInserter::write_utf8(std::string_view utf8, Out* out) {
+    if (is_ascii(utf8)) {
+        copy_units(reinterpret_cast<const std::uint8_t*>(utf8.data()), utf8.size(), out);
+        return out + utf8.size();
+    }
     for (std::size_t pos = 0; pos < utf8.size();) {
         auto lead = static_cast<unsigned char>(utf8[pos]);
         if (lead < 0x80) {

@@ -42,12 +42,17 @@ struct ScanStep {
     std::size_t end;
 };
 
-template <CodeUnit Unit>
+// With kTrackCopied, the scanner also knows the range top of the text that
+// lies outside every emoji and stray selector it found (copied_top), which is
+// what a rewrite copies.
+template <CodeUnit Unit, bool kTrackCopied = false>
 class EmojiScanner {
 public:
     // The text must outlive the scanner.
+    // Tracking the copied text needs the stray selectors found: a selector
+    // that begins a keycap's U+FE0F is then a stop, never passed.
     explicit EmojiScanner(std::span<const Unit> text, Stops stops = Stops::emoji)
-        : text_(text), stops_(stops), finder_(stops) {}
+        : text_(text), stops_(kTrackCopied ? Stops::selectors_too : stops), finder_(stops_) {}
 
     // Inline: every operation's loop over the matches runs through it.
     SCAN_ALWAYS_INLINE ScanStep next() {
@@ -87,6 +92,7 @@ public:
             }
             pos_ = at + 1;
             if (stops_ == Stops::selectors_too && is_selector(unit)) return {Found::stray_selector, 0, at, at + 1};
+            finder_.note_passed(data[at]);
         }
         pos_ = size;
         return {Found::end, 0, size, size};
@@ -102,10 +108,18 @@ public:
 
     bool surrogate_seen() const { return surrogate_seen_; }
 
+    // The range top of the text outside the emoji and stray selectors found
+    // so far, once the scan has reached the end.
+    std::uint32_t copied_top() const
+        requires kTrackCopied
+    {
+        return finder_.passed_top();
+    }
+
 private:
     std::span<const Unit> text_;
     Stops stops_;
-    kernels::StopFinder<simd::NativeBlock, Unit> finder_;
+    kernels::StopFinder<simd::NativeBlock, Unit, kTrackCopied> finder_;
     std::size_t pos_ = 0;
     bool surrogate_seen_ = false;
 };

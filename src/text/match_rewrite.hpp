@@ -50,7 +50,7 @@ public:
         const std::size_t budget = Inserter::kRescannable
                                        ? std::max<std::size_t>(kPlanBudgetFloor, text.size() / kUnitsPerPlannedStep)
                                        : std::numeric_limits<std::size_t>::max();
-        EmojiScanner<Unit> scanner(text, Stops::selectors_too);
+        EmojiScanner<Unit, true> scanner(text, Stops::selectors_too);
         std::size_t planned_to = 0;
         for (ScanStep step = scanner.next(); step.what != Found::end; step = scanner.next()) {
             if (step.what == Found::surrogate) {
@@ -64,6 +64,7 @@ public:
             if (!add(step, planned_to)) return;
             planned_to = step.end;
         }
+        stretches_top_ = scanner.copied_top();
     }
 
     // Whether the scan met a surrogate; the text is then no valid argument.
@@ -77,12 +78,7 @@ public:
 
     // The range top of the result, given that of the text.
     std::uint32_t result_range_top(std::uint32_t text_top) const {
-        if (measured_) return std::max(inserted_top_, std::min(stretches_top_, text_top));
-        std::uint32_t top = inserted_top_;
-        walk([&](std::size_t from, std::size_t count) {
-            if (top < text_top) top = std::max(top, range_top_of(text_.subspan(from, count), text_top));
-        }, [](const Step&, std::size_t, std::size_t) {});
-        return top;
+        return std::max(inserted_top_, std::min(stretches_top_, text_top));
     }
 
     // out has room for result_length() units of a width that holds every
@@ -111,7 +107,6 @@ private:
     // many steps for a short text.
     static constexpr std::size_t kUnitsPerPlannedStep = 16;
     static constexpr std::size_t kPlanBudgetFloor = 4096;
-    static constexpr std::uint32_t kWidestTop = range_top(std::numeric_limits<Unit>::max());
     static constexpr std::size_t kGapLimit = std::numeric_limits<std::uint32_t>::max();
 
     enum class StepKind : std::uint8_t { filler, emoji, selector };
@@ -164,10 +159,11 @@ private:
     }
 
     // Scans the text again: on_step(step, copied_from, ordinal) for each emoji
-    // and stray selector, then finish(copied_from).
+    // and stray selector, then finish(copied_from). Returns the range top of
+    // the copied stretches.
     template <class OnStep, class Finish>
-    void rescan(OnStep on_step, Finish finish) const {
-        EmojiScanner<Unit> scanner(text_, Stops::selectors_too);
+    std::uint32_t rescan(OnStep on_step, Finish finish) const {
+        EmojiScanner<Unit, true> scanner(text_, Stops::selectors_too);
         std::size_t copied_from = 0;
         std::size_t ordinal = 0;
         for (ScanStep step = scanner.next(); step.what != Found::end; step = scanner.next()) {
@@ -177,6 +173,7 @@ private:
             copied_from = step.end;
         }
         finish(copied_from);
+        return scanner.copied_top();
     }
 
     // The plan went over its budget: measure the result by a scan of its
@@ -186,12 +183,8 @@ private:
             steps_ = {};
             measured_ = true;
             inserted_top_ = 0x7F;
-            auto stretch = [&](std::size_t from, std::size_t to) {
-                length_ += to - from;
-                if (stretches_top_ < kWidestTop)
-                    stretches_top_ = std::max(stretches_top_, range_top_of(text_.subspan(from, to - from), kWidestTop));
-            };
-            rescan([&](const ScanStep& step, std::size_t copied_from, std::size_t ordinal) {
+            auto stretch = [&](std::size_t from, std::size_t to) { length_ += to - from; };
+            stretches_top_ = rescan([&](const ScanStep& step, std::size_t copied_from, std::size_t ordinal) {
                 stretch(copied_from, step.start);
                 if (step.what != Found::emoji) return;
                 Result<Insertion> insertion =
@@ -216,7 +209,7 @@ private:
     std::size_t inserted_ = 0;    // unless measured_
     std::size_t length_ = 0;      // if measured_
     std::uint32_t inserted_top_ = 0x7F;
-    std::uint32_t stretches_top_ = 0x7F;  // if measured_
+    std::uint32_t stretches_top_ = 0x7F;
 };
 
 }  // namespace scan::text

@@ -91,8 +91,11 @@ private:
     typename Block::template Range<Unit> ranges_[kRanges];
 };
 
-// Finds where the scan stops, with its constants prepared once a scan.
-template <class Block, CodeUnit Unit>
+// Finds where the scan stops, with its constants prepared once a scan. With
+// kTrackPassed, it also keeps the bitwise or of every unit it passes without
+// stopping, and the caller adds the stops that it passes on (note_passed):
+// the range of the text that a rewrite copies, known without a pass of its own.
+template <class Block, CodeUnit Unit, bool kTrackPassed = false>
 class StopFinder {
 public:
     explicit StopFinder(Stops stops)
@@ -117,13 +120,34 @@ public:
                 if (std::size_t found = stop_in(data, Block::load(data + pos), pos); found != kNotFound) return found;
         } else {
             for (; pos + kLanes <= size; pos += kLanes) {
-                Block hit = stop_lanes_(Block::load(data + pos));
-                if (hit.any()) return pos + hit.template first_set_lane<Unit>();
+                Block block = Block::load(data + pos);
+                Block hit = stop_lanes_(block);
+                if (hit.any()) {
+                    std::size_t found = pos + hit.template first_set_lane<Unit>();
+                    pass_units(data, pos, found);
+                    return found;
+                }
+                pass_block(block);
             }
         }
-        for (; pos < size; ++pos)
+        for (; pos < size; ++pos) {
             if (is_stop(data[pos], stops_)) return pos;
+            note_passed(data[pos]);
+        }
         return size;
+    }
+
+    void note_passed(Unit unit) {
+        if constexpr (kTrackPassed) passed_ |= unit;
+    }
+
+    // The range top of the units passed so far.
+    std::uint32_t passed_top() const {
+        Unit lanes[Block::template kLanes<Unit>];
+        passed_block_.store(lanes);
+        std::uint32_t any = passed_;
+        for (Unit lane : lanes) any |= lane;
+        return range_top(any);
     }
 
 private:
@@ -140,15 +164,28 @@ private:
         if (misses_ < kMissLimit) {
             if (is_stop(data[first], stops_)) {
                 misses_ = 0;
+                pass_units(data, at, first);
                 return first;
             }
             ++misses_;
         }
         Block hit = stop_lanes_(block);
-        if (!hit.any()) return kNotFound;
+        if (!hit.any()) {
+            pass_block(block);
+            return kNotFound;
+        }
         std::size_t found = at + hit.template first_set_lane<Unit>();
         if (found == first) misses_ = 0;
+        pass_units(data, at, found);
         return found;
+    }
+
+    void pass_block(const Block& block) {
+        if constexpr (kTrackPassed) passed_block_ = passed_block_ | block;
+    }
+    void pass_units(const Unit* data, std::size_t from, std::size_t to) {
+        if constexpr (kTrackPassed)
+            for (std::size_t i = from; i < to; ++i) passed_ |= data[i];
     }
 
     static constexpr unsigned kMissLimit = 4;
@@ -157,6 +194,8 @@ private:
     StopLanes<Block, Unit> stop_lanes_;
     Block non_ascii_;
     unsigned misses_ = 0;
+    Unit passed_ = 0;
+    Block passed_block_ = Block::zero();
 };
 
 // The first position at or after pos where the scan stops, or the text size.
