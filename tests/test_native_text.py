@@ -153,3 +153,12 @@ def test_the_callable_never_runs_for_a_text_with_a_lone_surrogate():
         with pytest.raises(UnicodeEncodeError):
             _scan.replace_emoji(text, seen.append)
     assert seen == []
+
+
+def test_a_keyword_beyond_ascii_is_unexpected_and_keeps_its_size():
+    keyword = fresh("langu\u00e4ge")
+    size = sys.getsizeof(keyword)
+    with pytest.raises(TypeError) as info:
+        _scan.demojize("x", **{keyword: "en"})
+    assert str(info.value) == "demojize() got an unexpected keyword argument 'langu\u00e4ge'"
+    assert sys.getsizeof(keyword) == size

@@ -57,13 +57,12 @@ bool bind_arguments(const FunctionDescriptor& d, PyObject* const* args, Py_ssize
     Py_ssize_t keywords = kwnames ? PyTuple_GET_SIZE(kwnames) : 0;
     for (Py_ssize_t k = 0; k < keywords; ++k) {
         PyObject* keyword = PyTuple_GET_ITEM(kwnames, k);
-        Py_ssize_t length = 0;
-        const char* bytes = PyUnicode_AsUTF8AndSize(keyword, &length);
+        // Every parameter name is ASCII, so a keyword that is not matches none;
+        // an ASCII str's own bytes are its name, with no UTF-8 form to make.
         std::size_t slot = kNoSlot;
-        if (bytes)
-            slot = slot_of_keyword(d, std::string_view(bytes, static_cast<std::size_t>(length)));
-        else
-            PyErr_Clear();  // a keyword without UTF-8 form matches no parameter
+        if (PyUnicode_Check(keyword) && PyUnicode_IS_ASCII(keyword))
+            slot = slot_of_keyword(d, std::string_view(static_cast<const char*>(PyUnicode_DATA(keyword)),
+                                                       static_cast<std::size_t>(PyUnicode_GET_LENGTH(keyword))));
         if (slot == kNoSlot) {
             PyErr_Format(PyExc_TypeError, "%s got an unexpected keyword argument '%U'", d.display_name, keyword);
             return false;
