@@ -12,6 +12,7 @@
 #include <span>
 
 #include "binding/plain_text.hpp"
+#include "binding/py_ref.hpp"
 #include "binding/results.hpp"
 
 namespace scan::binding {
@@ -53,14 +54,15 @@ template <class Rewrite>
 PyObject* rewritten_str(const NativeText& text, const Rewrite& rewrite) {
     if (!rewrite.found_any()) return copy_of_str(text.str);
     auto length = static_cast<Py_ssize_t>(rewrite.result_length());
-    PyObject* out = created(PyUnicode_New(length, rewrite.result_range_top(text.top)));
+    // Owned until returned: write() may allocate, and throw.
+    PyRef out(created(PyUnicode_New(length, rewrite.result_range_top(text.top))));
     if (!out) return nullptr;
-    switch (PyUnicode_KIND(out)) {
-        case PyUnicode_1BYTE_KIND: rewrite.write(PyUnicode_1BYTE_DATA(out)); break;
-        case PyUnicode_2BYTE_KIND: rewrite.write(PyUnicode_2BYTE_DATA(out)); break;
-        default: rewrite.write(PyUnicode_4BYTE_DATA(out)); break;
+    switch (PyUnicode_KIND(out.get())) {
+        case PyUnicode_1BYTE_KIND: rewrite.write(PyUnicode_1BYTE_DATA(out.get())); break;
+        case PyUnicode_2BYTE_KIND: rewrite.write(PyUnicode_2BYTE_DATA(out.get())); break;
+        default: rewrite.write(PyUnicode_4BYTE_DATA(out.get())); break;
     }
-    return out;
+    return out.release();
 }
 
 }  // namespace scan::binding
