@@ -5,6 +5,8 @@ module's C++ allocations (test_allocation_failures.py, in a process of its own).
 injected failure a call must give its ordinary outcome or MemoryError, and nothing else.
 """
 
+import contextlib
+import gc
 import importlib.util
 import sys
 
@@ -149,6 +151,19 @@ def is_expected(got, expected):
     return issubclass(expected[0], BaseException) and got[:2] == expected[:2] and not got[2]
 
 
+@contextlib.contextmanager
+def collection_paused():
+    """A collection would run the gc callbacks of other code (hypothesis has one) under the
+    injected failure, and the interpreter reports their failure to the unraisable hook."""
+    collecting = gc.isenabled()
+    gc.disable()
+    try:
+        yield
+    finally:
+        if collecting:
+            gc.enable()
+
+
 def sweep(prepare, arm, disarm, limit):
     """Makes the n-th allocation of a call fail, for n = 0, 1, ..., until the call ends before it.
 
@@ -159,21 +174,22 @@ def sweep(prepare, arm, disarm, limit):
     """
     expected = outcome(prepare())
     unexpected = []
-    for n in range(limit):
-        call = prepare()
-        # The call is made here, not through outcome(): a failure in the frame of a helper
-        # that is entered under the injection is the interpreter's, not the module's.
-        arm(n)
-        try:
-            got = call()
-        except BaseException as error:
-            got = error
-        finally:
-            fired = disarm()
-        if not fired:
-            return n, unexpected
-        if not is_expected(got, expected):
-            unexpected.append((n, describe(got), describe(expected)))
+    with collection_paused():
+        for n in range(limit):
+            call = prepare()
+            # The call is made here, not through outcome(): a failure in the frame of a helper
+            # that is entered under the injection is the interpreter's, not the module's.
+            arm(n)
+            try:
+                got = call()
+            except BaseException as error:
+                got = error
+            finally:
+                fired = disarm()
+            if not fired:
+                return n, unexpected
+            if not is_expected(got, expected):
+                unexpected.append((n, describe(got), describe(expected)))
     raise AssertionError(f"the call still met an injected failure after {limit} failure points")
 
 
@@ -193,7 +209,7 @@ class UnraisableRecorder:
     def __enter__(self):
         self.previous = sys.unraisablehook
         sys.unraisablehook = lambda report: self.reports.append(
-            (type(report.exc_value).__name__, str(report.exc_value), repr(report.object)))
+            (type(report.exc_value).__name__, str(report.exc_value), repr(report.object), report.err_msg))
         return self
 
     def __exit__(self, *exc):
