@@ -57,6 +57,8 @@ def cases(size):
          {"delimiters": ("a", "a" * 100 + "b")}),
         ('opening "a" * 100 + "b" over "aaa..."', repeat_to("a", size),
          {"delimiters": ("a" * 100 + "b", ":")}),
+        ('opening "<" * (N / 2) over "<" * N', repeat_to("<", size), {"delimiters": ("<" * (size // 2), ">")}),
+        ('closing "x" * (N / 2) over "x" * N', repeat_to("x", size), {"delimiters": ("x", "x" * (size // 2))}),
     ]
 
 

@@ -63,6 +63,39 @@ def test_numpy_booleans_are_flags():
     assert _scan.emoji_count(text, unique=numpy.False_) == 3
 
 
+def bool_type_whose(attribute, raises):
+    """A numpy-like boolean type (module "numpy", name "bool_") whose attribute raises when read."""
+    class Meta(type):
+        def __getattribute__(cls, name):
+            if name == attribute:
+                raise raises
+            if name == "__module__":
+                return "numpy"
+            return super().__getattribute__(name)
+    return Meta("bool_", (), {"__bool__": lambda self: True})
+
+
+# An error while reading the type's names is passed on, unless it is the answer "no such
+# attribute": then the value is just not a numpy boolean.
+@pytest.mark.parametrize("attribute", ["__module__", "__name__"])
+@pytest.mark.parametrize("kind", [MemoryError, RuntimeError])
+def test_errors_while_classifying_a_flag_pass_on(attribute, kind):
+    raises = kind("while reading " + attribute)
+    with pytest.raises(kind) as caught:
+        _scan.emoji_count(SMILE, unique=bool_type_whose(attribute, raises)())
+    assert caught.value is raises
+    expect_notes(caught.value, "while processing 'unique'")
+
+
+@pytest.mark.parametrize("attribute", ["__module__", "__name__"])
+def test_a_flag_type_without_its_names_is_no_numpy_boolean(attribute):
+    with pytest.raises(TypeError) as caught:
+        _scan.emoji_count(SMILE, unique=bool_type_whose(attribute, AttributeError(attribute))())
+    assert str(caught.value) == "'bool_' object is not an instance of 'bool'"
+    expect_notes(caught.value, "while processing 'unique'")
+    assert _scan.emoji_count(SMILE * 2, unique=bool_type_whose("__doc__", AttributeError())()) == 1
+
+
 @pytest.mark.parametrize("value, message", [
     (1, "'int' object is not an instance of 'bool'"),
     (None, "'None' is not an instance of 'bool'"),

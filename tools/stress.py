@@ -112,6 +112,41 @@ def emojize_worst_case(scan):
     expect(out == "a" * (n - 1) + "\U0001F44D", "the last candidate is found")
 
 
+def long_delimiters(scan):
+    # Delimiters that match themselves at overlapping positions: a search that compares the
+    # whole delimiter afresh at each position costs text times delimiter, 4x per doubling.
+    # Each doubling of text and delimiter must cost about 2x; the sizes double until a call
+    # takes more than 5 s or reaches 8 million characters.
+    def doubling(label, make, expected):
+        previous = None
+        n = 125_000
+        while n <= 8_000_000:
+            text, delimiters = make(n)
+            start = time.perf_counter()
+            out = scan.emojize(text, delimiters=delimiters)
+            seconds = time.perf_counter() - start
+            expect(out == expected(n, text), f"{label}: result for {n:,}")
+            ratio = f"{seconds / previous:5.2f}x" if previous else "     "
+            print(f"    {label.format(n=f'{n:,}'):<64} {seconds:8.3f} s {ratio}", flush=True)
+            # Below 50 ms the clock and the allocator say more than the search.
+            if previous and previous > 0.05:
+                expect(seconds / previous < 3, f"{label.format(n=n)}: {seconds / previous:.1f}x for twice the size")
+            if seconds > 5:
+                break
+            previous = seconds
+            n *= 2
+
+    # Every opening delimiter found opens a candidate that fails at once: one search a character.
+    doubling("opening '<' * {n} over '<' * (2n + 1)",
+             lambda n: ("<" * (2 * n + 1), ("<" * n, ">")), lambda n, text: text)
+    # One candidate whose closing delimiter is looked for over the whole text.
+    doubling("closing 'a' * {n} + 'b' over '<' + 'a' * 2n",
+             lambda n: ("<" + "a" * (2 * n), ("<", "a" * n + "b")), lambda n, text: text)
+    # Every character opens a candidate whose closing delimiter is found one character on.
+    doubling("opening 'x', closing 'x' * {n} over 'x' * 2n",
+             lambda n: ("x" * (2 * n), ("x", "x" * n)), lambda n, text: text)
+
+
 def unfinished_sequences(scan):
     n = 2_000_000
     text = "\U0001F468\u200d" * n
@@ -134,7 +169,7 @@ def unfinished_sequences(scan):
 
 
 CASES = {f.__name__: f for f in (ascii_past_2_31, multibyte_past_2_31, millions_of_emoji, millions_of_colons,
-                                 emojize_worst_case, unfinished_sequences)}
+                                 emojize_worst_case, long_delimiters, unfinished_sequences)}
 
 
 def run_case(name):

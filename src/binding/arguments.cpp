@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "binding/errors.hpp"
+
 namespace scan::binding {
 namespace {
 
@@ -21,10 +23,10 @@ std::size_t slot_of_keyword(const FunctionDescriptor& d, std::string_view keywor
 void raise_too_many_positional(const FunctionDescriptor& d, Py_ssize_t given) {
     const char* verb = given == 1 ? "was" : "were";
     if (d.required_positional == d.positional_count)
-        PyErr_Format(PyExc_TypeError, "%s takes %zu positional arguments but %zd %s given", d.display_name,
+        set_error_format(PyExc_TypeError, "%s takes %zu positional arguments but %zd %s given", d.display_name,
                      d.positional_count, given, verb);
     else
-        PyErr_Format(PyExc_TypeError, "%s takes from %zu to %zu positional arguments but %zd %s given",
+        set_error_format(PyExc_TypeError, "%s takes from %zu to %zu positional arguments but %zd %s given",
                      d.display_name, d.required_positional, d.positional_count, given, verb);
 }
 
@@ -39,7 +41,7 @@ void raise_missing(const FunctionDescriptor& d, const std::array<PyObject*, kMax
         names += "'";
         ++missing;
     }
-    PyErr_Format(PyExc_TypeError, "%s missing %zu required positional %s: %s", d.display_name, missing,
+    set_error_format(PyExc_TypeError, "%s missing %zu required positional %s: %s", d.display_name, missing,
                  missing == 1 ? "argument" : "arguments", names.c_str());
 }
 
@@ -64,11 +66,11 @@ bool bind_arguments(const FunctionDescriptor& d, PyObject* const* args, Py_ssize
             slot = slot_of_keyword(d, std::string_view(static_cast<const char*>(PyUnicode_DATA(keyword)),
                                                        static_cast<std::size_t>(PyUnicode_GET_LENGTH(keyword))));
         if (slot == kNoSlot) {
-            PyErr_Format(PyExc_TypeError, "%s got an unexpected keyword argument '%U'", d.display_name, keyword);
+            set_error_format(PyExc_TypeError, "%s got an unexpected keyword argument '%U'", d.display_name, keyword);
             return false;
         }
         if (slots[slot]) {
-            PyErr_Format(PyExc_TypeError, "%s got multiple values for argument '%U'", d.display_name, keyword);
+            set_error_format(PyExc_TypeError, "%s got multiple values for argument '%U'", d.display_name, keyword);
             return false;
         }
         slots[slot] = args[given + k];

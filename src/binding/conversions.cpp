@@ -19,17 +19,24 @@ bool has_str_value(PyObject* object, const char* value) {
     return PyUnicode_CompareWithASCIIString(object, value) == 0;
 }
 
-// A type attribute read from the type object itself; nullptr (no exception)
-// when it cannot be read.
-PyRef type_attribute(PyTypeObject* type, const char* name) {
-    PyRef value(PyObject_GetAttrString(reinterpret_cast<PyObject*>(type), name));
-    if (!value) PyErr_Clear();
-    return value;
+// A type attribute read from the type object itself. A type without it is
+// simply not the type looked for: false, with value empty and no exception.
+// Any other failure (MemoryError, an exception raised by a metaclass) is the
+// call's: false with value empty and the exception set.
+bool type_attribute(PyTypeObject* type, const char* name, PyRef& value) {
+    value = PyRef(PyObject_GetAttrString(reinterpret_cast<PyObject*>(type), name));
+    if (value) return true;
+    if (PyErr_ExceptionMatches(PyExc_AttributeError)) PyErr_Clear();
+    return false;
 }
 
+// Whether type is numpy's boolean; false with the exception set when reading
+// its names failed.
 bool is_numpy_bool_type(PyTypeObject* type) {
-    if (!has_str_value(type_attribute(type, "__module__").get(), "numpy")) return false;
-    PyRef name = type_attribute(type, "__name__");
+    PyRef module;
+    if (!type_attribute(type, "__module__", module) || !has_str_value(module.get(), "numpy")) return false;
+    PyRef name;
+    if (!type_attribute(type, "__name__", name)) return false;
     return has_str_value(name.get(), "bool_") || has_str_value(name.get(), "bool");
 }
 
@@ -51,7 +58,7 @@ bool convert_code_point_pair(PyObject* object, const char* parameter, CodePointP
     }
     Py_ssize_t size = PyTuple_GET_SIZE(object);
     if (size != 2) {
-        PyErr_Format(PyExc_ValueError, "expected tuple of length 2, but got tuple of length %zd", size);
+        set_error_format(PyExc_ValueError, "expected tuple of length 2, but got tuple of length %zd", size);
         return fail(parameter);
     }
     return convert_code_points(PyTuple_GET_ITEM(object, 0), parameter, out.opening) &&
@@ -65,12 +72,12 @@ bool convert_flag(PyObject* object, const char* parameter, bool& out) {
     }
     PyTypeObject* type = Py_TYPE(object);
     if (!is_numpy_bool_type(type)) {
-        set_wrong_type_error(object, "bool");
+        if (!PyErr_Occurred()) set_wrong_type_error(object, "bool");
         return fail(parameter);
     }
     inquiry truth = type->tp_as_number ? type->tp_as_number->nb_bool : nullptr;
     if (!truth) {
-        PyErr_Format(PyExc_TypeError, "object of type '%S' does not define a '__bool__' conversion",
+        set_error_format(PyExc_TypeError, "object of type '%S' does not define a '__bool__' conversion",
                      reinterpret_cast<PyObject*>(type));
         return fail(parameter);
     }

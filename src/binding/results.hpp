@@ -10,12 +10,12 @@
 
 namespace scan::binding {
 
-// The object the interpreter just created, or (when it failed) the internal
-// failure, after its exception went to the unraisable hook.
+// The object the interpreter just created, or nullptr with the exception that
+// the interpreter set when it failed (see object_creation_failed).
 PyObject* created(PyObject* object);
 
-// New Python objects from plain values; a failed creation becomes the
-// internal failure (see object_creation_failed).
+// New Python objects from plain values; a failed creation raises the
+// interpreter's own exception (see object_creation_failed).
 PyObject* make_str(std::string_view utf8);
 PyObject* make_bool(bool value);
 PyObject* make_int(std::uint64_t value);

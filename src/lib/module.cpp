@@ -36,11 +36,7 @@ bool add_named_value(PyObject* module, PyObject* name, PyObject* value_owned) {
         binding::set_wrong_type_error(all.get(), "list");
         return false;
     }
-    if (PyList_Append(all.get(), name) < 0) {
-        PyErr_Clear();
-        binding::raise_internal_failure("cannot append to __all__");
-        return false;
-    }
+    if (PyList_Append(all.get(), name) < 0) return false;
     return PyObject_SetAttr(module, name, value.get()) == 0;
 }
 

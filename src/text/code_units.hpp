@@ -17,18 +17,6 @@ std::size_t find_unit(std::span<const std::uint8_t> text, std::size_t from, std:
 std::size_t find_unit(std::span<const std::uint16_t> text, std::size_t from, std::uint16_t unit);
 std::size_t find_unit(std::span<const std::uint32_t> text, std::size_t from, std::uint32_t unit);
 
-// The first position at or after from where needle (not empty) occurs, or kNotFound.
-template <CodeUnit Unit>
-std::size_t find_units(std::span<const Unit> text, std::size_t from, std::span<const Unit> needle) {
-    if (needle.size() == 1) return find_unit(text, from, needle[0]);
-    const std::size_t rest = needle.size() - 1;
-    for (std::size_t pos = from;; ++pos) {
-        pos = find_unit(text, pos, needle[0]);
-        if (pos == kNotFound || text.size() - pos <= rest) return kNotFound;
-        if (std::equal(needle.begin() + 1, needle.end(), text.begin() + pos + 1)) return pos;
-    }
-}
-
 // Whether the text holds a surrogate code point (U+D800 to U+DFFF); never
 // for a 1-byte text.
 bool has_surrogate(std::span<const std::uint8_t> text);

@@ -8,6 +8,7 @@
 #include "database/name_tables.hpp"
 #include "text/language_argument.hpp"
 #include "text/name_candidates.hpp"
+#include "text/substring_search.hpp"
 
 namespace scan::text {
 namespace {
@@ -77,9 +78,10 @@ void scan_names(std::span<const Unit> text, const EmojizeSettings& settings, std
                 std::span<const Unit> closing, Found found) {
     LookupBuffers buffers;
     CandidateFinder<Unit> candidates(text, closing);
+    SubstringSearch<Unit> openings(text, opening);
     std::size_t search_from = 0;
     for (;;) {
-        std::size_t opened_at = find_units<Unit>(text, search_from, opening);
+        std::size_t opened_at = openings.find(search_from);
         if (opened_at == kNotFound) return;
         std::size_t start = opened_at + opening.size();
         std::optional<std::size_t> end;

@@ -11,9 +11,9 @@
 // the closing delimiter and the next character that is not a name character.
 // Both are found by forward searches that never go back over text already
 // searched, so all the candidates of a text together cost one pass for the
-// closing delimiter (at most text length times delimiter length unit
-// comparisons) and one pass over the characters, however many start inside
-// one long run of name characters. A closing delimiter that begins with a
+// closing delimiter (linear in text and delimiter, substring_search.hpp) and
+// one pass over the characters, however many start inside one long run of
+// name characters. A closing delimiter that begins with a
 // character that is not a name character (as the default ":") can only begin
 // where the run of name characters ends, so it is compared there and never
 // searched for.
@@ -27,6 +27,7 @@
 #include "database/unicode_properties.hpp"
 #include "text/code_units.hpp"
 #include "text/name_char_run.hpp"
+#include "text/substring_search.hpp"
 
 namespace scan::text {
 
@@ -35,7 +36,7 @@ class CandidateFinder {
 public:
     // Both texts must outlive the finder; closing is not empty.
     CandidateFinder(std::span<const Unit> text, std::span<const Unit> closing)
-        : text_(text), closing_(closing), closing_ends_run_(!db::is_name_char(closing[0])) {}
+        : text_(text), closing_(closing), closings_(text, closing), closing_ends_run_(!db::is_name_char(closing[0])) {}
 
     // The end of the candidate that starts at start (exclusive; the closing
     // delimiter begins there), or nothing when a character that is not a name
@@ -62,7 +63,7 @@ public:
 
         // Likewise no occurrence lies between the earlier start and closing_at_.
         if (first_search || (closing_at_ != kNotFound && closing_at_ <= start))
-            closing_at_ = find_units(text_, start + 1, closing_);
+            closing_at_ = closings_.find(start + 1);
         // At non_name_at_ itself the delimiter is tested first and still closes.
         if (closing_at_ == kNotFound || closing_at_ > non_name_at_) return std::nullopt;
         return closing_at_;
@@ -71,6 +72,7 @@ public:
 private:
     std::span<const Unit> text_;
     std::span<const Unit> closing_;
+    SubstringSearch<Unit> closings_;
     bool closing_ends_run_;
     bool searched_ = false;
     std::size_t previous_start_ = 0;

@@ -10,6 +10,7 @@
 #include "text/code_units.hpp"
 #include "text/name_char_run.hpp"
 #include "text/rewrite_plan.hpp"
+#include "text/substring_search.hpp"
 
 #include "check.hpp"
 
