@@ -107,13 +107,14 @@ public:
         const Unit* data = text.data();
         const std::size_t size = text.size();
         if constexpr (sizeof(Unit) > 1) {
-            // Four blocks of ASCII at a time; the lane tests only for a block that is not.
-            for (; pos + 4 * kLanes <= size; pos += 4 * kLanes) {
-                Block blocks[4] = {Block::load(data + pos), Block::load(data + pos + kLanes),
-                                   Block::load(data + pos + 2 * kLanes), Block::load(data + pos + 3 * kLanes)};
-                if (!((blocks[0] | blocks[1] | blocks[2] | blocks[3]) & non_ascii_).any()) continue;
-                for (std::size_t k = 0; k < 4; ++k)
-                    if (std::size_t found = stop_in(data, blocks[k], pos + k * kLanes); found != kNotFound)
+            // Eight blocks of ASCII at a time; the lane tests only for a block that is not.
+            for (; pos + 8 * kLanes <= size; pos += 8 * kLanes) {
+                Block all = Block::load(data + pos);
+                for (std::size_t k = 1; k < 8; ++k) all = all | Block::load(data + pos + k * kLanes);
+                if (!(all & non_ascii_).any()) continue;
+                for (std::size_t k = 0; k < 8; ++k)
+                    if (std::size_t found = stop_in(data, Block::load(data + pos + k * kLanes), pos + k * kLanes);
+                        found != kNotFound)
                         return found;
             }
             for (; pos + kLanes <= size; pos += kLanes)
