@@ -1,23 +1,55 @@
 #pragma once
 
-// Compiler and instruction-set specifics, in one place.
+// The one place for what differs between compilers and targets. Everything the
+// standard offers is used from the standard instead: <bit> for bit counts and
+// byte order, [[likely]]/[[unlikely]] for branch weights, alignas for alignment.
 //
-// SCAN_SIMD_SSE2 or SCAN_SIMD_NEON names the vector instructions that the
-// block kernels use; with neither (or with SCAN_FORCE_SCALAR defined, as the
-// build option of that name does) they run on the portable block.
-
-#if !defined(SCAN_FORCE_SCALAR)
-#if defined(__SSE2__) || defined(_M_X64) || defined(_M_AMD64)
-#define SCAN_SIMD_SSE2 1
-#elif defined(__aarch64__) || defined(_M_ARM64)
-#define SCAN_SIMD_NEON 1
-#endif
-#endif
+//   SCAN_ALWAYS_INLINE  a small hot function that must be inlined
+//   SCAN_NOINLINE       keep a function out of line (a failure path)
+//   SCAN_COLD           a function that is rarely called
+//   SCAN_EXPORT         a symbol that the shared library exports
+//   SCAN_RESTRICT       a pointer that does not alias any other in its scope
+//   SCAN_ASSUME(cond)   an invariant that the optimiser may rely on (never checked)
+//
+// SIMD instruction sets are selected by the target macros the compilers define
+// themselves: SCAN_HAVE_SSE2 on x86-64 (always) and on 32-bit x86 with SSE2;
+// SCAN_HAVE_NEON on AArch64. The block kernels use them (text/simd/block.hpp);
+// neither is defined when SCAN_FORCE_SCALAR is, as the build option of that
+// name does, and the kernels then run on the portable block.
 
 #if defined(_MSC_VER) && !defined(__clang__)
-#define SCAN_NOINLINE __declspec(noinline)
 #define SCAN_ALWAYS_INLINE __forceinline
-#else
-#define SCAN_NOINLINE __attribute__((noinline))
+#define SCAN_NOINLINE __declspec(noinline)
+#define SCAN_COLD
+#define SCAN_RESTRICT __restrict
+#define SCAN_ASSUME(cond) __assume(cond)
+#elif defined(__GNUC__) || defined(__clang__)
 #define SCAN_ALWAYS_INLINE inline __attribute__((always_inline))
+#define SCAN_NOINLINE __attribute__((noinline))
+#define SCAN_COLD __attribute__((cold))
+#define SCAN_RESTRICT __restrict__
+#define SCAN_ASSUME(cond) ((cond) ? static_cast<void>(0) : __builtin_unreachable())
+#else
+#define SCAN_ALWAYS_INLINE inline
+#define SCAN_NOINLINE
+#define SCAN_COLD
+#define SCAN_RESTRICT
+#define SCAN_ASSUME(cond) static_cast<void>(0)
+#endif
+
+#if defined(_WIN32) || defined(__CYGWIN__)
+#define SCAN_EXPORT __declspec(dllexport)
+#elif defined(__GNUC__) || defined(__clang__)
+#define SCAN_EXPORT __attribute__((visibility("default")))
+#else
+#define SCAN_EXPORT
+#endif
+
+#if !defined(SCAN_FORCE_SCALAR)
+#if defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
+#define SCAN_HAVE_SSE2 1
+#endif
+#if defined(__aarch64__) || defined(_M_ARM64)
+#define SCAN_HAVE_NEON 1
+#endif
 #endif

@@ -9,6 +9,7 @@
 #include "binding/cached_objects.hpp"
 #include "binding/errors.hpp"
 #include "binding/py_ref.hpp"
+#include "common/platform.hpp"
 #include "database/language.hpp"
 #include "lib/function_table.hpp"
 
@@ -122,7 +123,7 @@ PyMODINIT_FUNC PyInit__scan(void) { return PyModuleDef_Init(&scan::lib::definiti
 
 #ifdef Py_mod_abi
 // Interpreters that load modules through the export hook take the slots directly.
-extern "C" __attribute__((visibility("default"))) PyModuleDef_Slot* PyModExport__scan(void) {
+extern "C" SCAN_EXPORT PyModuleDef_Slot* PyModExport__scan(void) {
     return scan::lib::slots;
 }
 #endif

@@ -320,8 +320,7 @@ void test_round_trip() {
             std::optional<EmojiId> found = scan::db::lookup_name(name->substr(1, name->size() - 2), lang, key);
             // A record named like its primary record leads there; a name of its own is not indexed.
             bool own_name = id != primary && name != scan::db::emoji_name(primary, lang);
-            std::optional<EmojiId> expected = own_name ? std::nullopt : std::optional<EmojiId>(primary);
-            check(found == expected, "name " + std::string(*name) + " of record " + std::to_string(id) + " leads to " +
+            check(own_name ? !found.has_value() : found == primary, "name " + std::string(*name) + " of record " + std::to_string(id) + " leads to " +
                                          (found ? std::to_string(*found) : std::string("nothing")));
             ++named;
         }

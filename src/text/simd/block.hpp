@@ -9,17 +9,17 @@
 #include "common/platform.hpp"
 #include "text/simd/scalar_block.hpp"
 
-#if defined(SCAN_SIMD_SSE2)
+#if defined(SCAN_HAVE_SSE2)
 #include "text/simd/sse2_block.hpp"
-#elif defined(SCAN_SIMD_NEON)
+#elif defined(SCAN_HAVE_NEON)
 #include "text/simd/neon_block.hpp"
 #endif
 
 namespace scan::text::simd {
 
-#if defined(SCAN_SIMD_SSE2)
+#if defined(SCAN_HAVE_SSE2)
 using NativeBlock = Sse2Block;
-#elif defined(SCAN_SIMD_NEON)
+#elif defined(SCAN_HAVE_NEON)
 using NativeBlock = NeonBlock;
 #else
 using NativeBlock = ScalarBlock;
