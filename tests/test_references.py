@@ -93,6 +93,7 @@ REPLACEMENT = fresh("[", "emoji]")
 ODD_REPLACEMENT = OddStr(REPLACEMENT)
 CALLABLE_STR = CallableStr(REPLACEMENT)
 NOT_A_STR = object()
+BYTES = fresh("by", "tes").encode()  # b"x" would be the interpreter's shared one-byte object
 SURROGATE_RESULT = fresh("\udcff", "x")
 KEYWORD = fresh("stri", "ng")
 BAD_KEYWORD = fresh("strin", "")
@@ -172,7 +173,7 @@ CASES = [
     ("is_emoji", (5,), {}, TypeError, "string"),
     ("purely_emoji", (None,), {}, TypeError, "string"),
     ("emoji_list", (SURROGATE,), {}, UnicodeEncodeError, "string"),
-    ("distinct_emoji_list", (b"x",), {}, TypeError, "string"),
+    ("distinct_emoji_list", (BYTES,), {}, TypeError, "string"),
     ("emoji_status", (SURROGATE,), {}, UnicodeEncodeError, "string"),
     ("version", (NOT_A_STR,), {}, TypeError, "string"),
     ("get_emoji_by_name", (SURROGATE,), {}, UnicodeEncodeError, "name"),
@@ -207,6 +208,11 @@ CASES = [
 if numpy is not None:
     CASES.append(("emoji_count", (TEXT,), {"unique": numpy.True_}, None, None))
 
+# Keyword names written as literals are interned, and immortal from 3.12 on: their counts
+# would never move. Fresh copies of them can be watched like every other argument.
+CASES = [(name, args, {fresh(key): value for key, value in kwargs.items()}, kind, note)
+         for name, args, kwargs, kind, note in CASES]
+
 
 def case_id(case):
     name, args, kwargs, kind, _ = case
@@ -222,9 +228,10 @@ def kept_objects(args, kwargs):
             objects.extend(value)
         if callable(value) and getattr(value, "__closure__", None):
             objects.extend(cell.cell_contents for cell in value.__closure__)
-    # None, the booleans, small ints and the empty and one-character strs are shared by the
-    # whole interpreter, so their counts move anyway.
-    return [o for o in objects if o is not None and not isinstance(o, int) and not (isinstance(o, str) and len(o) < 2)]
+    # None, the booleans (numpy's too), small ints and the empty and one-character strs are
+    # shared by the whole interpreter: their counts move anyway, or never (immortal objects).
+    return [o for o in objects if o is not None and not isinstance(o, int) and not (isinstance(o, str) and len(o) < 2)
+            and not (numpy is not None and isinstance(o, numpy.bool_))]
 
 
 def repeat(call, times):
@@ -244,12 +251,16 @@ def frozen_heap():
     gc.unfreeze()
 
 
+# Renamed in 3.13, where the old name warns.
+_clear_caches = getattr(sys, "_clear_internal_caches", None) or sys._clear_type_cache
+
+
 def settle():
     gc.collect()
     # The interpreter's attribute cache keeps the names of its last lookups; where freed
     # memory is not reused at once (a sanitizer's allocator), each call's temporary
     # name takes a new slot, which would look like a leak of up to one slot per call.
-    sys._clear_type_cache()
+    _clear_caches()
 
 
 def traced_growth(call, times=CALLS):
@@ -325,7 +336,17 @@ def rss_growth(call, times=BIG_CALLS):
     return resident_bytes() - before
 
 
+def assert_counts_move(objects):
+    """An immortal object's count never moves, so a leak of it could not be seen."""
+    for o in objects:
+        before = sys.getrefcount(o)
+        holder = [o]
+        assert sys.getrefcount(o) == before + 1, ascii(o)[:40]
+        del holder
+
+
 def refcount_growth(call, objects, times=CALLS):
+    assert_counts_move(objects)
     repeat(call, WARMUP)
     settle()
     before = [sys.getrefcount(o) for o in objects]
@@ -342,6 +363,19 @@ def assert_flat(call, objects):
     assert heap_growth(call) < HEAP_LIMIT
 
 
+def sole_reference_count():
+    """What getrefcount reports for an object that one local name alone holds.
+
+    2 up to 3.13, where the call's argument is a reference of its own; 1 from 3.14 on,
+    where the interpreter passes a local to a call without taking one. Measured in the
+    same way as the counts it is compared with, it holds on every version."""
+    probe = ValueError()
+    return sys.getrefcount(probe)
+
+
+SOLE_REFERENCE = sole_reference_count()
+
+
 def check_outcome(f, args, kwargs, kind, note):
     """The case takes the path it names; its exception is released once caught."""
     if kind is None:
@@ -356,8 +390,8 @@ def check_outcome(f, args, kwargs, kind, note):
     error = info.value
     del info
     gc.collect()
-    # Nothing but this frame holds the exception (getrefcount counts its own argument too).
-    assert sys.getrefcount(error) == 2
+    # Nothing but this frame holds the exception.
+    assert sys.getrefcount(error) == SOLE_REFERENCE
 
 
 @pytest.mark.parametrize("case", CASES, ids=[case_id(c) for c in CASES])
@@ -422,6 +456,23 @@ def test_calibration_one_leaked_reference_per_call():
     kept = fresh("ke", "pt")
     leaked = []
     assert refcount_growth(lambda: leaked.append(kept), [kept]) == [(ascii(kept), CALLS)]
+
+
+def test_calibration_one_kept_reference_to_an_exception():
+    assert SOLE_REFERENCE in (1, 2)
+    error = ValueError("kept")
+    assert sys.getrefcount(error) == SOLE_REFERENCE
+    kept = [error]
+    assert sys.getrefcount(error) == SOLE_REFERENCE + 1
+    del kept
+    assert sys.getrefcount(error) == SOLE_REFERENCE
+
+
+def test_calibration_immortal_objects_are_refused():
+    assert_counts_move([fresh("mor", "tal")])
+    if sys.version_info >= (3, 12):  # True is immortal from 3.12 on
+        with pytest.raises(AssertionError):
+            assert_counts_move([True])
 
 
 def test_calibration_one_leaked_c_allocation_per_call():

@@ -4,6 +4,8 @@
 #include <Python.h>
 
 #include <array>
+#include <bit>
+#include <cstddef>
 #include <string_view>
 
 #include "binding/cached_objects.hpp"
@@ -19,6 +21,9 @@ namespace {
 using binding::PyRef;
 
 constexpr const char* kDatabaseVersion = "17.0.0";
+// The definition and its name and doc slots must hold the very same pointers.
+constexpr char kModuleName[] = "_scan";
+constexpr char kModuleDoc[] = "";
 
 // Appends the name to __all__ (creating the list on first use), then sets the
 // attribute. Takes the value's reference.
@@ -98,16 +103,16 @@ PyModuleDef_Slot slots[] = {
     {Py_mod_gil, Py_MOD_GIL_NOT_USED},
 #endif
 #ifdef Py_mod_name
-    {Py_mod_name, const_cast<char*>("_scan")},
-    {Py_mod_doc, const_cast<char*>("")},
+    {Py_mod_name, const_cast<char*>(kModuleName)},
+    {Py_mod_doc, const_cast<char*>(kModuleDoc)},
 #endif
     {0, nullptr},
 };
 
 PyModuleDef definition = {
     PyModuleDef_HEAD_INIT,
-    "_scan",
-    "",
+    kModuleName,
+    kModuleDoc,
     0,
     nullptr,
     slots,
@@ -122,6 +127,15 @@ PyModuleDef definition = {
 PyMODINIT_FUNC PyInit__scan(void) { return PyModuleDef_Init(&scan::lib::definition); }
 
 #ifdef Py_mod_abi
+#ifdef Py_slot_end
+// The interpreter reads the hook's array as PySlot entries: a 16-bit id, 16-bit flags, a
+// 32-bit reserved field, then the value. A PyModuleDef_Slot reads as the same entry with
+// no flags where both have one size and one value offset and the int's low half comes
+// first; the reserved field is its zero padding.
+static_assert(sizeof(PyModuleDef_Slot) == sizeof(PySlot) &&
+              offsetof(PyModuleDef_Slot, value) == offsetof(PySlot, sl_ptr));
+static_assert(std::endian::native == std::endian::little);
+#endif
 // Interpreters that load modules through the export hook take the slots directly.
 extern "C" SCAN_EXPORT PyModuleDef_Slot* PyModExport__scan(void) {
     return scan::lib::slots;
