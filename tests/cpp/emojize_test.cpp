@@ -26,7 +26,7 @@
 #include "text/utf8_entry.hpp"
 
 #include "check.hpp"
-#include "text_forms.hpp"
+#include "../fuzz/text_forms.hpp"
 
 namespace {
 
@@ -61,7 +61,7 @@ scan::Result<std::string> emojize(std::string_view text, std::string_view code, 
         variant_code_points ? std::optional<std::u32string_view>(*variant_code_points) : std::nullopt);
     check(settings.ok(), "the settings that emojize took parse");
     if (!settings.ok()) return result;
-    test::for_each_form(decode(text), [&](auto units) {
+    scan::fuzz::for_each_form(decode(text), [&](auto units) {
         using Unit = typename decltype(units)::value_type;
         scan::text::EmojizeRewrite<Unit> rewrite(units, settings.value());
         std::vector<std::uint32_t> out(units.begin(), units.end());

@@ -19,7 +19,7 @@
 #include "text/utf8_entry.hpp"
 
 #include "check.hpp"
-#include "text_forms.hpp"
+#include "../fuzz/text_forms.hpp"
 
 namespace {
 
@@ -44,7 +44,7 @@ bool is_primary(EmojiId id) {
 void check_agreement(std::string_view name, std::string_view code, std::optional<std::string_view> expected) {
     std::string what = std::string(name) + " in " + std::string(code);
     scan::db::Language language = *scan::db::parse_language(code);
-    test::for_each_form(scan::text::utf8_entry::decode(name), [&](auto units) {
+    scan::fuzz::for_each_form(scan::text::utf8_entry::decode(name), [&](auto units) {
         check(scan::queries::get_emoji_by_name(units, language) == expected,
               what + ": get_emoji_by_name in " + std::to_string(sizeof(units[0])) + "-byte units gives the expected emoji");
     });

@@ -19,7 +19,7 @@
 
 #include "../fuzz/reference_scan.hpp"
 #include "check.hpp"
-#include "text_forms.hpp"
+#include "../fuzz/text_forms.hpp"
 
 namespace {
 
@@ -86,17 +86,16 @@ void check_pieces(std::span<const std::u32string> pieces) {
     for (std::size_t n = 0; n <= 2 * k + 1; ++n) lengths.push_back(n);
     lengths.insert(lengths.end(), {3 * k, 4 * k - 1, 4 * k, 4 * k + 1, 4 * k + k / 2, 5 * k + 1});
     for (const std::u32string& piece : pieces) {
-        if (!test::fits_all<Unit>(piece)) continue;
+        if (!scan::fuzz::fits_all<Unit>(piece)) continue;
         for (char32_t background : kBackgrounds) {
             if (!scan::text::fits<Unit>(background)) continue;
             for (std::size_t length : lengths) {
                 for (std::size_t at = 0; at + piece.size() <= length; ++at) {
                     std::u32string text(length, background);
                     text.replace(at, piece.size(), piece);
-                    std::vector<Unit> units = test::units_of<Unit>(text);
                     char where[64];
                     std::snprintf(where, sizeof where, " at %zu of %zu in %zu-byte units", at, length, sizeof(Unit));
-                    check_scan(std::span<const Unit>(units), shown(piece) + " on " + shown({&background, 1}) + where);
+                    check_scan(scan::fuzz::ExactUnits<Unit>(text).view(), shown(piece) + " on " + shown({&background, 1}) + where);
                 }
             }
         }
@@ -113,9 +112,8 @@ void check_piece_pairs() {
             for (std::size_t gap = 0; gap <= k; ++gap) {
                 for (std::size_t lead : {std::size_t{0}, k - 1, k + 1}) {
                     std::u32string text = std::u32string(lead, U'1') + first + std::u32string(gap, U'a') + second;
-                    if (!test::fits_all<Unit>(text)) continue;
-                    std::vector<Unit> units = test::units_of<Unit>(text);
-                    check_scan(std::span<const Unit>(units), shown(text) + " in " + std::to_string(sizeof(Unit)) + "-byte units");
+                    if (!scan::fuzz::fits_all<Unit>(text)) continue;
+                    check_scan(scan::fuzz::ExactUnits<Unit>(text).view(), shown(text) + " in " + std::to_string(sizeof(Unit)) + "-byte units");
                 }
             }
         }
