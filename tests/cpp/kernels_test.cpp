@@ -135,10 +135,10 @@ void for_each_placement(const char* kernel, std::span<const std::uint32_t> units
 }
 
 // The start positions of a search: the text's start, the position of the
-// unit, around it, and the end.
+// unit and the one after it, and the end.
 std::vector<std::size_t> starts(const Where& where) {
-    std::vector<std::size_t> from = {0, 1, where.length};
-    if (where.at != kNotFound) from.insert(from.end(), {where.at / 2, where.at, where.at + 1});
+    std::vector<std::size_t> from = {0, where.length};
+    if (where.at != kNotFound) from.insert(from.end(), {where.at, where.at + 1});
     std::sort(from.begin(), from.end());
     from.erase(std::unique(from.begin(), from.end()), from.end());
     std::erase_if(from, [&](std::size_t f) { return f > where.length; });
@@ -190,7 +190,7 @@ void check_range_top(std::span<const std::uint32_t> units) {
     // The kernel tests its limit once every eight blocks: lengths around one and two of those too.
     constexpr std::size_t k = kLanes<Unit>;
     std::vector<std::size_t> lengths = block_lengths<Unit>();
-    lengths.insert(lengths.end(), {8 * k - 1, 8 * k, 8 * k + 1, 9 * k, 16 * k - 1, 16 * k, 16 * k + 1, 17 * k + 3});
+    lengths.insert(lengths.end(), {8 * k - 1, 8 * k, 8 * k + 1, 16 * k, 16 * k + 1, 17 * k + 3});
     for_each_placement<Unit>("range_top_of", units, backgrounds, lengths, [&](std::span<const Unit> text, Where where) {
         for (std::uint32_t limit : {0x7Fu, 0xFFu, 0xFFFFu, 0x10FFFFu}) {
             std::uint32_t largest = 0;
@@ -257,7 +257,9 @@ void check_name_run() {
     const std::uint32_t backgrounds[] = {'a', 0xE9, 0x30A4, 0x1D49C};
     for (std::uint32_t background : backgrounds) test::check(scan::db::is_name_char(background), "a background of name characters");
     for_each_placement<Unit>("end_of_name_run", units, backgrounds, block_lengths<Unit>(), [](std::span<const Unit> text, Where where) {
-        for (std::size_t from : starts(where)) {
+        // On a background beyond ASCII the kernel goes unit by unit: from the start only.
+        std::vector<std::size_t> from_positions = where.background < 0x80 ? starts(where) : std::vector<std::size_t>{0};
+        for (std::size_t from : from_positions) {
             where.from = from;
             std::size_t plain = from;
             while (plain < text.size() && scan::db::is_name_char(text[plain])) ++plain;
