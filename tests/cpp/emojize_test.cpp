@@ -4,7 +4,8 @@
 // the module finds candidate ends by forward searches that carry over from one
 // candidate to the next, and skips the lookup of candidates too long to be a
 // name; on random texts full of delimiters, names, near-names and long runs of
-// name characters, both must give the same text byte for byte.
+// name characters, both must give the same text byte for byte, in every
+// fixed-width form that holds the text.
 
 #include <cstdint>
 #include <cstdio>
@@ -22,8 +23,10 @@
 #include "database/name_tables.hpp"
 #include "database/unicode_properties.hpp"
 #include "text/emojize.hpp"
+#include "text/utf8_entry.hpp"
 
 #include "check.hpp"
+#include "../fuzz/text_forms.hpp"
 
 namespace {
 
@@ -44,6 +47,35 @@ std::string escaped(std::string_view text) {
 }
 
 // The rule as written: no carried-over searches, no length limit.
+// emojize through the UTF-8 entry (the narrowest form, as a str keeps the
+// text), checked against the rewrite on every wider form that holds it.
+scan::Result<std::string> emojize(std::string_view text, std::string_view code, std::string_view opening,
+                                  std::string_view closing, std::optional<std::string_view> variant) {
+    auto result = scan::text::utf8_entry::emojize(text, code, {opening, closing}, variant);
+    if (!result.ok()) return result;
+    using scan::text::utf8_entry::decode;
+    std::optional<std::u32string> variant_code_points;
+    if (variant) variant_code_points = decode(*variant);
+    auto settings = scan::text::parse_emojize_settings(
+        decode(code), {decode(opening), decode(closing)},
+        variant_code_points ? std::optional<std::u32string_view>(*variant_code_points) : std::nullopt);
+    check(settings.ok(), "the settings that emojize took parse");
+    if (!settings.ok()) return result;
+    scan::fuzz::for_each_form(decode(text), [&](auto units) {
+        using Unit = typename decltype(units)::value_type;
+        scan::text::EmojizeRewrite<Unit> rewrite(units, settings.value());
+        std::vector<std::uint32_t> out(units.begin(), units.end());
+        if (rewrite.found_any()) {
+            out.assign(rewrite.result_length(), 0);
+            rewrite.write(out.data());
+        }
+        check(scan::text::utf8_entry::encode(out) == result.value(),
+              "emojize of \"" + escaped(text.substr(0, 200)) + "\" agrees in " + std::to_string(sizeof(Unit)) +
+                  "-byte units");
+    });
+    return result;
+}
+
 std::string reference_emojize(std::string_view text, scan::db::Language language, std::string_view opening,
                               std::string_view closing, unsigned char selector) {
     std::string out, key;
@@ -142,7 +174,7 @@ void check_against_reference() {
             for (int v = 0; v < 3; ++v) {
                 std::optional<std::string_view> variant;
                 if (variants[v]) variant = variants[v];
-                auto actual = scan::text::emojize(text, setting.language, {setting.opening, setting.closing}, variant);
+                auto actual = emojize(text, setting.language, setting.opening, setting.closing, variant);
                 unsigned char selector = v == 0 ? 0 : v == 1 ? 0x8E : 0x8F;
                 std::string expected = reference_emojize(text, *language, setting.opening, setting.closing, selector);
                 converted += expected != text;
@@ -162,7 +194,7 @@ void check_against_reference() {
 // the longest name written fully decomposed still converts.
 void check_decomposed_names_convert() {
     // "Côte d’Ivoire" with o and U+0302: longer than the stored text, still found.
-    auto flag = scan::text::emojize(":Co\xCC\x82te_d\xE2\x80\x99Ivoire:", "en", {":", ":"}, std::nullopt);
+    auto flag = emojize(":Co\xCC\x82te_d\xE2\x80\x99Ivoire:", "en", ":", ":", std::nullopt);
     check(flag.ok() && flag.value() == "\xF0\x9F\x87\xA8\xF0\x9F\x87\xAE", "decomposed Côte d’Ivoire converts");
     static_assert(scan::db::generated::kCandidateCodePointLimit >= scan::db::generated::kLongestNameCodePoints);
 }

@@ -16,9 +16,10 @@
 #include "database/language.hpp"
 #include "database/name_tables.hpp"
 #include "queries/name_queries.hpp"
-#include "text/emojize.hpp"
+#include "text/utf8_entry.hpp"
 
 #include "check.hpp"
+#include "../fuzz/text_forms.hpp"
 
 namespace {
 
@@ -37,17 +38,21 @@ bool is_primary(EmojiId id) {
     return status == scan::db::EmojiStatus::fully_qualified || status == scan::db::EmojiStatus::component;
 }
 
-// The name, in the language with this code, leads get_emoji_by_name and
-// emojize to the same emoji, or both to nothing.
+// The name, in the language with this code, leads get_emoji_by_name (in
+// every form that holds the name) and emojize to the same emoji, or both to
+// nothing.
 void check_agreement(std::string_view name, std::string_view code, std::optional<std::string_view> expected) {
-    auto by_name = scan::queries::get_emoji_by_name(name, code);
-    auto converted = scan::text::emojize(name, code, {":", ":"}, std::nullopt);
-    if (!by_name.ok() || !converted.ok()) {
+    std::string what = std::string(name) + " in " + std::string(code);
+    scan::db::Language language = *scan::db::parse_language(code);
+    scan::fuzz::for_each_form(scan::text::utf8_entry::decode(name), [&](auto units) {
+        check(scan::queries::get_emoji_by_name(units, language) == expected,
+              what + ": get_emoji_by_name in " + std::to_string(sizeof(units[0])) + "-byte units gives the expected emoji");
+    });
+    auto converted = scan::text::utf8_entry::emojize(name, code, {":", ":"}, std::nullopt);
+    if (!converted.ok()) {
         check(false, "no error for " + std::string(name));
         return;
     }
-    std::string what = std::string(name) + " in " + std::string(code);
-    check(by_name.value() == expected, what + ": get_emoji_by_name gives the expected emoji");
     check(converted.value() == (expected ? *expected : name), what + ": emojize gives the expected text");
 }
 

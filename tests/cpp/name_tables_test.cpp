@@ -17,6 +17,7 @@
 #include "database/name_layout.hpp"
 #include "database/name_tables.hpp"
 #include "database/trie.hpp"
+#include "text/utf8_entry.hpp"
 
 #include "check.hpp"
 
@@ -41,7 +42,8 @@ Language language(std::string_view code) {
 }
 
 EmojiId id_of(std::string_view emoji) {
-    std::optional<EmojiId> id = scan::db::match_exact(emoji);
+    std::u32string code_points = scan::text::utf8_entry::decode(emoji);
+    std::optional<EmojiId> id = scan::db::match_exact(std::span<const char32_t>(code_points));
     if (!id) {
         check(false, "the test's emoji " + std::string(emoji) + " is a record");
         return 0;

@@ -5,7 +5,8 @@
 // character after the occurrence. The reference has no length limit on
 // candidates and keeps no state between them, so it also checks the finder's
 // carried-over searches and the bound under which long candidates are failed
-// without a lookup.
+// without a lookup. The rewrite also runs on every fixed-width form that
+// holds the text, and tells the range of its result's code points right.
 //
 // Input: option byte (bits 0-3 language, bits 4-5 variant: none, "text_type",
 // "emoji_type", or an invalid value), then the fields opening and closing
@@ -30,7 +31,10 @@
 #include "fuzz_input.hpp"
 #include "strict_utf8.hpp"
 #include "text_model.hpp"
+#include "rewrite_result.hpp"
 #include "text/emojize.hpp"
+#include "text/utf8_entry.hpp"
+#include "text_forms.hpp"
 
 namespace {
 
@@ -106,8 +110,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     unsigned variant_choice = (option >> 4) & 3;
     std::optional<std::string_view> variant_value = kVariants[variant_choice];
 
-    Result<std::string> result =
-        text::emojize(text, code, text::Delimiters{opening.view(), closing.view()}, variant_value);
+    Result<std::string> result = text::utf8_entry::emojize(text, code, {opening.view(), closing.view()}, variant_value);
 
     // The arguments fail in this order: language, variant, empty delimiter.
     std::optional<db::Language> language = db::parse_language(code);
@@ -128,7 +131,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_REQUIRE(result.ok());
     FUZZ_REQUIRE(fuzz::is_valid_utf8(result.value()));
     if (text.find(opening.view()) == std::string_view::npos) FUZZ_REQUIRE(result.value() == text);
-    FUZZ_REQUIRE(result.value() ==
-                 reference_emojize(text, *language, opening.view(), closing.view(), static_cast<Variant>(variant_choice)));
+    std::string expected =
+        reference_emojize(text, *language, opening.view(), closing.view(), static_cast<Variant>(variant_choice));
+    FUZZ_REQUIRE(result.value() == expected);
+
+    using text::utf8_entry::decode;
+    std::optional<std::u32string> variant_code_points;
+    if (variant_value) variant_code_points = decode(*variant_value);
+    Result<text::EmojizeSettings> settings = text::parse_emojize_settings(
+        decode(code), {decode(opening.view()), decode(closing.view())},
+        variant_code_points ? std::optional<std::u32string_view>(*variant_code_points) : std::nullopt);
+    FUZZ_REQUIRE(settings.ok());
+    fuzz::for_each_form(decode(text), [&](auto units) {
+        using Unit = typename decltype(units)::value_type;
+        text::EmojizeRewrite<Unit> rewrite(units, settings.value());
+        FUZZ_REQUIRE(fuzz::utf8_of(fuzz::rewritten(rewrite, units)) == expected);
+    });
     return 0;
 }

@@ -21,37 +21,47 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "check.hpp"
 #include "database_model.hpp"
 #include "fuzz_input.hpp"
-#include "text/demojize.hpp"
-#include "text/emoji_scanner.hpp"
-#include "text/emojize.hpp"
-#include "text_model.hpp"
+#include "text/utf8_entry.hpp"
+#include "text_forms.hpp"
 
 using namespace scan;
+
+namespace {
+
+std::u32string without_selectors(std::u32string_view text) {
+    std::u32string out;
+    for (char32_t cp : text)
+        if (cp != 0xFE0E && cp != 0xFE0F) out.push_back(cp);
+    return out;
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::string text = fuzz::utf8_from_bytes({reinterpret_cast<const char*>(data), size});
     std::erase(text, ':');
+    std::u32string code_points = text::utf8_entry::decode(text);
 
-    std::string expected;
-    text::EmojiScanner scanner(text);
+    std::u32string expected;
     std::size_t last_end = 0;
-    while (std::optional<text::EmojiMatch> match = scanner.next_match()) {
-        expected += fuzz::without_selectors(std::string_view(text).substr(last_end, match->byte_start - last_end));
-        db::EmojiId primary = fuzz::primary_of(match->id);
+    for (const text::EmojiMatch& match : text::utf8_entry::emoji_matches(text)) {
+        expected += without_selectors(std::u32string_view(code_points).substr(last_end, match.start - last_end));
+        db::EmojiId primary = fuzz::primary_of(match.id);
         FUZZ_REQUIRE(fuzz::is_primary_status(primary));
-        expected += db::text_of(primary);
-        last_end = match->byte_end;
+        expected += text::utf8_entry::decode(db::text_of(primary));
+        last_end = match.end;
     }
-    expected += fuzz::without_selectors(std::string_view(text).substr(last_end));
+    expected += without_selectors(std::u32string_view(code_points).substr(last_end));
 
-    Result<std::string> names = text::demojize(text, "en", text::Delimiters{});
+    Result<std::string> names = text::utf8_entry::demojize(text, "en", {":", ":"});
     FUZZ_REQUIRE(names.ok());
-    Result<std::string> emoji = text::emojize(names.value(), "en", text::Delimiters{}, std::nullopt);
+    Result<std::string> emoji = text::utf8_entry::emojize(names.value(), "en", {":", ":"}, std::nullopt);
     FUZZ_REQUIRE(emoji.ok());
-    FUZZ_REQUIRE(emoji.value() == expected);
+    FUZZ_REQUIRE(emoji.value() == fuzz::utf8_of(expected));
     return 0;
 }

@@ -4,6 +4,8 @@
 // for each match its name between the delimiters (the emoji itself where the
 // language has no name) or its replacement. The replacer sees exactly the
 // matched sequences, in order, and an error it returns ends the call at once.
+// demojize and the fixed replacement also run on every fixed-width form that
+// holds the text, and tell the range of their result's code points right.
 //
 // Input: option byte (bits 0-3 language, bits 4-5 kind of replacer, bits 6-7
 // the call that fails), then the fields replacement, opening and closing
@@ -12,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,25 +26,21 @@
 #include "database/quoted_form.hpp"
 #include "database/unicode_properties.hpp"
 #include "fuzz_input.hpp"
+#include "rewrite_result.hpp"
 #include "strict_utf8.hpp"
 #include "text/demojize.hpp"
-#include "text/emoji_scanner.hpp"
 #include "text/replace_emoji.hpp"
+#include "text/utf8_entry.hpp"
+#include "text_forms.hpp"
 #include "text_model.hpp"
 
 namespace {
 
 using namespace scan;
+namespace entry = text::utf8_entry;
 
-std::vector<text::EmojiMatch> all_matches(std::string_view text) {
-    std::vector<text::EmojiMatch> matches;
-    text::EmojiScanner scanner(text);
-    while (std::optional<text::EmojiMatch> match = scanner.next_match()) matches.push_back(*match);
-    return matches;
-}
-
-std::string_view matched_text(std::string_view text, const text::EmojiMatch& match) {
-    return text.substr(match.byte_start, match.byte_end - match.byte_start);
+std::u32string_view matched_text(std::u32string_view text, const text::EmojiMatch& match) {
+    return text.substr(match.start, match.end - match.start);
 }
 
 // A stored name: colons around name characters, NFKC-stable.
@@ -55,18 +54,25 @@ void check_stored_name(std::string_view name) {
     FUZZ_REQUIRE(normalized == inner);
 }
 
+std::u32string without_selectors(std::u32string_view text) {
+    std::u32string out;
+    for (char32_t cp : text)
+        if (cp != 0xFE0E && cp != 0xFE0F) out.push_back(cp);
+    return out;
+}
+
 // What the text becomes when each match is replaced by piece(match).
 template <class Piece>
-std::string rebuilt(std::string_view text, const std::vector<text::EmojiMatch>& matches, Piece piece) {
-    std::string out;
+std::string rebuilt(std::u32string_view text, const std::vector<text::EmojiMatch>& matches, Piece piece) {
+    std::u32string out;
     std::size_t last_end = 0;
     for (const text::EmojiMatch& match : matches) {
-        out += fuzz::without_selectors(text.substr(last_end, match.byte_start - last_end));
-        out += piece(match);
-        last_end = match.byte_end;
+        out += without_selectors(text.substr(last_end, match.start - last_end));
+        out += entry::decode(piece(match));
+        last_end = match.end;
     }
-    out += fuzz::without_selectors(text.substr(last_end));
-    return out;
+    out += without_selectors(text.substr(last_end));
+    return fuzz::utf8_of(out);
 }
 
 bool has_selector(std::string_view text) {
@@ -76,9 +82,9 @@ bool has_selector(std::string_view text) {
 enum class ReplacerKind { fixed, echo, failing, tagging };
 
 // Checks each emoji it is given against the next expected match.
-class CheckingReplacer final : public text::Replacer {
+class CheckingReplacer final : public entry::Replacer {
 public:
-    CheckingReplacer(ReplacerKind kind, std::string_view text, const std::vector<text::EmojiMatch>& expected,
+    CheckingReplacer(ReplacerKind kind, std::u32string_view text, const std::vector<text::EmojiMatch>& expected,
                      std::size_t failing_call)
         : kind_(kind), text_(text), expected_(expected), failing_call_(failing_call) {}
 
@@ -86,9 +92,8 @@ public:
         FUZZ_REQUIRE(calls_ < expected_.size());
         const text::EmojiMatch& match = expected_[calls_];
         ++calls_;
-        // The view is the text in place, not a copy.
-        FUZZ_REQUIRE(emoji.data() == text_.data() + match.byte_start);
-        FUZZ_REQUIRE(emoji == matched_text(text_, match));
+        FUZZ_REQUIRE(emoji == fuzz::utf8_of(matched_text(text_, match)));
+        FUZZ_REQUIRE(emoji == db::text_of(match.id));
         if (kind_ == ReplacerKind::failing && calls_ == failing_call_) return Error::value("replacer stops");
         if (kind_ == ReplacerKind::tagging) out += tag(match);
         else out.append(emoji);
@@ -100,15 +105,15 @@ public:
 
 private:
     ReplacerKind kind_;
-    std::string_view text_;
+    std::u32string_view text_;
     const std::vector<text::EmojiMatch>& expected_;
     std::size_t failing_call_;
     std::size_t calls_ = 0;
 };
 
-void check_demojize(std::string_view text, const std::vector<text::EmojiMatch>& matches, std::string_view code,
-                    const text::Delimiters& delimiters) {
-    Result<std::string> result = text::demojize(text, code, delimiters);
+void check_demojize(std::string_view text, std::u32string_view code_points, const std::vector<text::EmojiMatch>& matches,
+                    std::string_view code, std::string_view opening, std::string_view closing) {
+    Result<std::string> result = entry::demojize(text, code, {opening, closing});
     std::optional<db::Language> language = db::parse_language(code);
     if (!language) {
         FUZZ_REQUIRE(!result.ok());
@@ -117,38 +122,58 @@ void check_demojize(std::string_view text, const std::vector<text::EmojiMatch>& 
         return;
     }
     FUZZ_REQUIRE(result.ok());
-    std::string expected = rebuilt(text, matches, [&](const text::EmojiMatch& match) {
+    std::string expected = rebuilt(code_points, matches, [&](const text::EmojiMatch& match) {
         std::optional<std::string_view> name = db::emoji_name(match.id, *language);
-        if (!name) return std::string(matched_text(text, match));
+        if (!name) return std::string(db::text_of(match.id));
         check_stored_name(*name);
-        std::string named(delimiters.opening);
+        std::string named(opening);
         named += name->substr(1, name->size() - 2);
-        named += delimiters.closing;
+        named += closing;
         return named;
     });
     FUZZ_REQUIRE(result.value() == expected);
     FUZZ_REQUIRE(fuzz::is_valid_utf8(result.value()));
     // Every record has an English name, and no name holds a selector.
-    if (language->kind == db::Language::Kind::en && !has_selector(delimiters.opening) &&
-        !has_selector(delimiters.closing))
+    if (language->kind == db::Language::Kind::en && !has_selector(opening) && !has_selector(closing))
         FUZZ_REQUIRE(!has_selector(result.value()));
+
+    const text::NameInserter names(*language, entry::decode(opening), entry::decode(closing));
+    fuzz::for_each_form(code_points, [&](auto units) {
+        using Unit = typename decltype(units)::value_type;
+        text::DemojizeRewrite<Unit> rewrite(units, names);
+        FUZZ_REQUIRE(!rewrite.surrogate_seen() && rewrite.status().ok());
+        FUZZ_REQUIRE(fuzz::utf8_of(fuzz::rewritten(rewrite, units)) == expected);
+    });
 }
 
-void check_replace(std::string_view text, const std::vector<text::EmojiMatch>& matches, ReplacerKind kind,
-                   std::string_view replacement, std::size_t failing_call) {
+// The fixed replacement, given in its narrowest form and in the widest.
+void check_fixed(std::u32string_view code_points, const std::vector<text::EmojiMatch>& matches,
+                 std::string_view replacement) {
+    std::string expected = rebuilt(code_points, matches, [&](const text::EmojiMatch&) { return std::string(replacement); });
+    std::u32string wide = entry::decode(replacement);
+    std::vector<std::uint32_t> wide_units(wide.begin(), wide.end());
+    auto check_with = [&](text::AnyUnits replacement_units) {
+        const text::FixedInserter inserter(replacement_units);
+        fuzz::for_each_form(code_points, [&](auto units) {
+            using Unit = typename decltype(units)::value_type;
+            text::FixedReplaceRewrite<Unit> rewrite(units, inserter);
+            FUZZ_REQUIRE(!rewrite.surrogate_seen() && rewrite.status().ok());
+            FUZZ_REQUIRE(fuzz::utf8_of(fuzz::rewritten(rewrite, units)) == expected);
+        });
+    };
+    entry::NarrowestUnits(replacement).visit([&](auto units) { check_with(text::AnyUnits(units)); });
+    check_with(text::AnyUnits(std::span<const std::uint32_t>(wide_units)));
+    if (replacement.empty()) FUZZ_REQUIRE(!has_selector(expected));
+}
+
+void check_replace(std::string_view text, std::u32string_view code_points, const std::vector<text::EmojiMatch>& matches,
+                   ReplacerKind kind, std::string_view replacement, std::size_t failing_call) {
     if (kind == ReplacerKind::fixed) {
-        text::FixedReplacer fixed(replacement);
-        Result<std::string> result = text::replace_emoji(text, fixed);
-        FUZZ_REQUIRE(result.ok());
-        FUZZ_REQUIRE(result.value() == rebuilt(text, matches, [&](const text::EmojiMatch&) {
-                         return std::string(replacement);
-                     }));
-        FUZZ_REQUIRE(fuzz::is_valid_utf8(result.value()));
-        if (replacement.empty()) FUZZ_REQUIRE(!has_selector(result.value()));
+        check_fixed(code_points, matches, replacement);
         return;
     }
-    CheckingReplacer replacer(kind, text, matches, failing_call);
-    Result<std::string> result = text::replace_emoji(text, replacer);
+    CheckingReplacer replacer(kind, code_points, matches, failing_call);
+    Result<std::string> result = entry::replace_emoji(text, replacer);
     if (kind == ReplacerKind::failing && failing_call <= matches.size()) {
         FUZZ_REQUIRE(!result.ok());
         FUZZ_REQUIRE(result.error().message == "replacer stops");
@@ -157,8 +182,8 @@ void check_replace(std::string_view text, const std::vector<text::EmojiMatch>& m
     }
     FUZZ_REQUIRE(result.ok());
     FUZZ_REQUIRE(replacer.calls() == matches.size());
-    std::string expected = rebuilt(text, matches, [&](const text::EmojiMatch& match) {
-        return kind == ReplacerKind::tagging ? CheckingReplacer::tag(match) : std::string(matched_text(text, match));
+    std::string expected = rebuilt(code_points, matches, [&](const text::EmojiMatch& match) {
+        return kind == ReplacerKind::tagging ? CheckingReplacer::tag(match) : std::string(db::text_of(match.id));
     });
     FUZZ_REQUIRE(result.value() == expected);
     FUZZ_REQUIRE(fuzz::is_valid_utf8(result.value()));
@@ -172,12 +197,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string replacement = input.field("");
     std::string opening = input.field(":");
     std::string closing = input.field(":");
-    fuzz::ExactCopy copy(input.text());
-    std::string_view text = copy.view();
-    std::vector<text::EmojiMatch> matches = all_matches(text);
+    std::string text = input.text();
+    std::u32string code_points = entry::decode(text);
+    std::vector<text::EmojiMatch> matches = entry::emoji_matches(text);
 
-    check_demojize(text, matches, fuzz::language_code(option), text::Delimiters{opening, closing});
+    check_demojize(text, code_points, matches, fuzz::language_code(option), opening, closing);
     auto kind = static_cast<ReplacerKind>((option >> 4) & 3);
-    check_replace(text, matches, kind, replacement, (option >> 6) + 1u);
+    check_replace(text, code_points, matches, kind, replacement, (option >> 6) + 1u);
     return 0;
 }

@@ -1,23 +1,28 @@
 // The trie lookups over arbitrary text, against a hash map of every record's
-// text: at each character boundary match_longest_at gives the longest prefix
-// of the rest that is a record's text (or nothing), with its byte and code
-// point lengths; match_exact gives the record of a whole text or nothing.
-// Each lookup reads only from its position to the end of the text: it gives
-// the same answer on a copy of what follows the position alone, and every
-// text is held in a block of exactly its size, so AddressSanitizer reports a
-// read past its end.
+// text: at each position match_longest_at gives the longest prefix of the
+// rest that is a record's text (or nothing), with its length in code points;
+// match_exact gives the record of a whole text or nothing. The text is looked
+// up in each fixed-width form that holds it (the 1- and 2-byte forms at
+// least on its longest start that they hold) and as char32_t. Each lookup
+// reads only from its position to the end of the text: it gives the same
+// answer on a copy of what follows the position alone, and every text is held
+// in a block of exactly its size, so AddressSanitizer reports a read past its
+// end.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
+#include <string>
 #include <string_view>
-#include <vector>
 
 #include "check.hpp"
 #include "database/trie.hpp"
 #include "database_model.hpp"
 #include "fuzz_input.hpp"
-#include "text_model.hpp"
+#include "text/utf8_entry.hpp"
+#include "text_forms.hpp"
 
 namespace {
 
@@ -32,39 +37,45 @@ std::optional<db::EmojiId> record_with_text(std::string_view text) {
 
 bool same(const std::optional<db::TrieMatch>& a, const std::optional<db::TrieMatch>& b) {
     if (a.has_value() != b.has_value()) return false;
-    return !a || (a->id == b->id && a->byte_len == b->byte_len && a->char_len == b->char_len);
+    return !a || (a->id == b->id && a->length == b->length);
+}
+
+template <class Unit>
+void check_lookups(std::span<const Unit> text) {
+    const fuzz::RecordTexts& records = fuzz::record_texts();
+    FUZZ_REQUIRE(db::match_exact(text) == record_with_text(fuzz::utf8_of(text)));
+    for (std::size_t pos = 0; pos < text.size(); ++pos) {
+        // The prefixes of the rest, each in a block of its own size, up to the
+        // first that begins no record's text.
+        std::optional<db::TrieMatch> expected;
+        for (std::size_t end = pos + 1; end <= text.size(); ++end) {
+            fuzz::ExactUnits<Unit> prefix(text.subspan(pos, end - pos));
+            std::string utf8 = fuzz::utf8_of(prefix.view());
+            std::optional<db::EmojiId> id = record_with_text(utf8);
+            FUZZ_REQUIRE(db::match_exact(prefix.view()) == id);
+            if (id) expected = db::TrieMatch{*id, static_cast<std::uint32_t>(end - pos)};
+            FUZZ_REQUIRE(same(db::match_longest_at(prefix.view(), 0), expected));
+            if (!records.prefixes.contains(utf8)) break;
+            FUZZ_REQUIRE(end - pos <= records.longest_code_points);
+        }
+        std::optional<db::TrieMatch> found = db::match_longest_at(text, pos);
+        FUZZ_REQUIRE(same(found, expected));
+        FUZZ_REQUIRE(db::longest_match_at(text, pos).length == (found ? found->length : 0));
+        // No match is longer than the longest record, so this window of the
+        // rest, copied on its own, must give the same answer.
+        fuzz::ExactUnits<Unit> rest(text.subspan(pos, std::min(text.size() - pos, 4 * records.longest_code_points)));
+        FUZZ_REQUIRE(same(db::match_longest_at(rest.view(), 0), found));
+    }
+    FUZZ_REQUIRE(!db::match_longest_at(text, text.size()));
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const fuzz::RecordTexts& records = fuzz::record_texts();
-    fuzz::ExactCopy copy(fuzz::utf8_from_bytes({reinterpret_cast<const char*>(data), size}));
-    std::string_view text = copy.view();
-    std::vector<std::size_t> starts = fuzz::character_starts(text);
-
-    FUZZ_REQUIRE(db::match_exact(text) == record_with_text(text));
-    for (std::size_t i = 0; i < starts.size(); ++i) {
-        std::size_t pos = starts[i];
-        // The prefixes of the rest, each in a block of its own size, up to the
-        // first that begins no record's text.
-        std::optional<db::TrieMatch> expected;
-        for (std::size_t j = i + 1; j < starts.size(); ++j) {
-            fuzz::ExactCopy prefix(text.substr(pos, starts[j] - pos));
-            std::optional<db::EmojiId> id = record_with_text(prefix.view());
-            FUZZ_REQUIRE(db::match_exact(prefix.view()) == id);
-            if (id) expected = db::TrieMatch{*id, starts[j] - pos, j - i};
-            std::optional<db::TrieMatch> within = db::match_longest_at(prefix.view(), 0);
-            FUZZ_REQUIRE(same(within, expected));
-            if (!records.prefixes.contains(prefix.view())) break;
-            FUZZ_REQUIRE(j - i <= records.longest_code_points);
-        }
-        std::optional<db::TrieMatch> found = db::match_longest_at(text, pos);
-        FUZZ_REQUIRE(same(found, expected));
-        // No match is longer than the longest record, so this window of the
-        // rest, copied on its own, must give the same answer.
-        fuzz::ExactCopy rest(text.substr(pos, 4 * records.longest_code_points));
-        FUZZ_REQUIRE(same(db::match_longest_at(rest.view(), 0), found));
-    }
+    std::u32string text = text::utf8_entry::decode(fuzz::utf8_from_bytes({reinterpret_cast<const char*>(data), size}));
+    check_lookups(fuzz::ExactUnits<char32_t>(text).view());
+    check_lookups(fuzz::ExactUnits<std::uint32_t>(text).view());
+    check_lookups(fuzz::ExactUnits<std::uint16_t>(fuzz::fitting_prefix<std::uint16_t>(text)).view());
+    check_lookups(fuzz::ExactUnits<std::uint8_t>(fuzz::fitting_prefix<std::uint8_t>(text)).view());
     return 0;
 }

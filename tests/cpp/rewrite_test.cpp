@@ -1,0 +1,101 @@
+// demojize and the fixed replacement in every fixed-width form, on texts so
+// dense in emoji and stray selectors that the rewrite goes over its plan's
+// budget and measures the result by a scan of its own, and on the same texts
+// short enough to be planned: the result is the plain rebuild from the steps
+// of reference_scan.hpp, and the range of its code points, which chooses the
+// form of the result str, is the one the rewrite tells (rewrite_result.hpp
+// writes the result in that form and checks it). Wide characters stand
+// inside the emoji only, at the start, or at the end, past the budget.
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "database/language.hpp"
+#include "database/name_tables.hpp"
+#include "text/demojize.hpp"
+#include "text/replace_emoji.hpp"
+#include "text/utf8_entry.hpp"
+
+#include "../fuzz/reference_scan.hpp"
+#include "../fuzz/rewrite_result.hpp"
+#include "../fuzz/text_forms.hpp"
+#include "check.hpp"
+
+namespace {
+
+using scan::text::Found;
+using scan::text::ScanStep;
+using scan::text::Stops;
+
+// The text with each emoji replaced by insert(id) and every selector outside
+// them removed.
+template <class Insert>
+std::u32string rebuilt(std::u32string_view text, Insert insert) {
+    std::u32string out;
+    std::size_t copied = 0;
+    for (const ScanStep& step : scan::fuzz::reference_scan(std::span<const char32_t>(text.data(), text.size()),
+                                                           Stops::selectors_too)) {
+        out.append(text.substr(copied, step.start - copied));
+        if (step.what == Found::emoji) out += insert(step.id);
+        copied = step.end;
+    }
+    out.append(text.substr(copied));
+    return out;
+}
+
+std::u32string repeated(std::u32string_view piece, std::size_t times) {
+    std::u32string out;
+    for (std::size_t i = 0; i < times; ++i) out += piece;
+    return out;
+}
+
+void check_text(const std::u32string& text, const std::string& what) {
+    const scan::db::Language english = scan::db::Language::english();
+    const scan::text::NameInserter names(english, U"<", U">");
+    std::u32string named = rebuilt(text, [&](scan::db::EmojiId id) {
+        std::string_view name = *scan::db::emoji_name(id, english);
+        return U"<" + scan::text::utf8_entry::decode(name.substr(1, name.size() - 2)) + U">";
+    });
+    for (std::u32string replacement : {std::u32string(), std::u32string(U"X"), std::u32string(U"\u2192"),
+                                       std::u32string(U"\U0001F44D\uFE0F")}) {
+        std::vector<std::uint32_t> units(replacement.begin(), replacement.end());
+        const scan::text::FixedInserter fixed{scan::text::AnyUnits(std::span<const std::uint32_t>(units))};
+        std::u32string replaced = rebuilt(text, [&](scan::db::EmojiId) { return replacement; });
+        scan::fuzz::for_each_form(text, [&](auto form) {
+            using Unit = typename decltype(form)::value_type;
+            scan::text::FixedReplaceRewrite<Unit> rewrite(form, fixed);
+            test::check(scan::fuzz::rewritten(rewrite, form) == replaced,
+                        what + ": replaced by " + std::to_string(replacement.size()) + " code points in " +
+                            std::to_string(sizeof(Unit)) + "-byte units");
+        });
+    }
+    scan::fuzz::for_each_form(text, [&](auto form) {
+        using Unit = typename decltype(form)::value_type;
+        scan::text::DemojizeRewrite<Unit> rewrite(form, names);
+        test::check(scan::fuzz::rewritten(rewrite, form) == named,
+                    what + ": demojized in " + std::to_string(sizeof(Unit)) + "-byte units");
+    });
+}
+
+}  // namespace
+
+int main() {
+    // Steps per piece: the emoji, and in the wider forms a stray selector.
+    const std::u32string pieces[] = {U"\u00A9x", U"\u00AE\u00E9", U"\u2764\uFE0F\uFE0E a", U"\U0001F600\uFE0Fb",
+                                     U"#\uFE0F\u20E3\uFE0F"};
+    const std::u32string edges[] = {U"", U"\u00FF", U"\u4E00", U"\U0001D49C"};
+    for (const std::u32string& piece : pieces) {
+        for (std::size_t times : {std::size_t{3}, std::size_t{5000}}) {
+            for (const std::u32string& edge : edges) {
+                std::string what = "piece " + std::to_string(&piece - pieces) + " x " + std::to_string(times) +
+                                   ", edge of " + std::to_string(edge.size()) + " U+" +
+                                   (edge.empty() ? std::string("none") : std::to_string(unsigned(edge[0])));
+                check_text(repeated(piece, times) + edge, what + " at the end");
+                check_text(edge + repeated(piece, times), what + " at the start");
+            }
+        }
+    }
+    return test::finish("the rewrites agree with the plain rebuild, planned and measured, in every width");
+}
