@@ -4,6 +4,7 @@
 #include "binding/entries.hpp"
 #include "binding/results.hpp"
 #include "text/demojize.hpp"
+#include "text/emoji_scanner.hpp"
 #include "text/language_argument.hpp"
 
 namespace scan::binding {
@@ -28,6 +29,7 @@ PyObject* demojize_entry(PyObject*, PyObject* const* args, Py_ssize_t nargsf, Py
             raise(language.error());
             return fail_after(text, "string");
         }
+        if (!text::may_need_scan(text.top)) return copy_of_str(text.str);
         const text::NameInserter names(language.value(), std::move(delimiters.opening), std::move(delimiters.closing));
         return text.visit([&](auto units) -> PyObject* {
             using Unit = typename decltype(units)::value_type;

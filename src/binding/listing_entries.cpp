@@ -58,6 +58,7 @@ private:
 // has been built is released by the references when a step fails.
 template <text::CodeUnit Unit>
 PyObject* match_dictionaries(const NativeText& argument, std::span<const Unit> text) {
+    if (!text::may_need_scan(argument.top)) return created(PyList_New(0));
     PyObject* emoji = emoji_key();
     PyObject* start = match_start_key();
     PyObject* end = match_end_key();
@@ -89,6 +90,7 @@ PyObject* match_dictionaries(const NativeText& argument, std::span<const Unit> t
 
 template <text::CodeUnit Unit>
 PyObject* distinct_texts(const NativeText& argument, std::span<const Unit> text) {
+    if (!text::may_need_scan(argument.top)) return created(PyList_New(0));
     std::vector<text::FirstOccurrence> firsts;
     if (!text::distinct_emoji(text, firsts)) return raise_surrogate_error(argument, "string");
     PyRef list(created(PyList_New(static_cast<Py_ssize_t>(firsts.size()))));
@@ -135,6 +137,7 @@ PyObject* emoji_count_entry(PyObject*, PyObject* const* args, Py_ssize_t nargsf,
         if (!convert_native_text(slots[0], "string", text, Surrogates::left_to_scan)) return nullptr;
         bool unique = false;
         if (slots[1] && !convert_flag(slots[1], "unique", unique)) return fail_after(text, "string");
+        if (!text::may_need_scan(text.top)) return make_int(0);
         std::optional<std::uint64_t> count = text.visit([&](auto units) {
             return unique ? text::count_distinct_emoji(units) : text::count_emoji(units);
         });

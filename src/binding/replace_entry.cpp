@@ -9,6 +9,7 @@
 #include "binding/native_text.hpp"
 #include "binding/py_ref.hpp"
 #include "binding/results.hpp"
+#include "text/emoji_scanner.hpp"
 #include "text/match_rewrite.hpp"
 #include "text/replace_emoji.hpp"
 
@@ -57,6 +58,7 @@ private:
 
 template <class Inserter>
 PyObject* replace_with(const NativeText& text, Inserter& inserter) {
+    if (!text::may_need_scan(text.top)) return copy_of_str(text.str);
     return text.visit([&](auto units) -> PyObject* {
         using Unit = typename decltype(units)::value_type;
         text::MatchRewrite<Unit, Inserter> rewrite(units, inserter);

@@ -21,6 +21,13 @@
 
 namespace scan::text {
 
+// Whether a text whose code points all lie in the range of this range top
+// (code_unit.hpp) can hold an emoji, a variation selector or a surrogate.
+// Every stored sequence holds a code point beyond ASCII (the generator checks
+// that those which begin with an ASCII character are keycaps, which end in
+// U+20E3), so an ASCII text holds none of them and needs no scan.
+constexpr bool may_need_scan(std::uint32_t text_range_top) { return text_range_top > 0x7F; }
+
 struct EmojiMatch {
     db::EmojiId id;
     std::size_t start;
