@@ -47,9 +47,10 @@ class MatchRewrite {
 public:
     // The text and the inserter must outlive the rewrite.
     MatchRewrite(std::span<const Unit> text, Inserter& inserter) : text_(text), inserter_(inserter) {
-        const std::size_t budget = Inserter::kRescannable
-                                       ? std::max<std::size_t>(kPlanBudgetFloor, text.size() / kUnitsPerPlannedStep)
-                                       : std::numeric_limits<std::size_t>::max();
+        const std::size_t budget =
+            Inserter::kRescannable
+                ? std::max<std::size_t>(kPlanBudgetFloor, text.size() * sizeof(Unit) / kTextBytesPerPlannedStep)
+                : std::numeric_limits<std::size_t>::max();
         EmojiScanner<Unit, true> scanner(text, Stops::selectors_too);
         std::size_t planned_to = 0;
         for (ScanStep step = scanner.next(); step.what != Found::end; step = scanner.next()) {
@@ -103,9 +104,9 @@ public:
     }
 
 private:
-    // Plans hold at most one step per this many units of the text, or this
-    // many steps for a short text.
-    static constexpr std::size_t kUnitsPerPlannedStep = 16;
+    // Plans hold at most one step (8 bytes) per this many bytes of the text,
+    // so at most half the text's own size, or this many steps for a short text.
+    static constexpr std::size_t kTextBytesPerPlannedStep = 16;
     static constexpr std::size_t kPlanBudgetFloor = 4096;
     static constexpr std::size_t kGapLimit = std::numeric_limits<std::uint32_t>::max();
 
