@@ -34,6 +34,7 @@ CHAT_EMOJI_WEIGHTS = {
     "minimally_qualified": 5, "unqualified": 7, "component": 3,
 }
 CHAT_CHARS_PER_EMOJI = 40
+TRADE_MARK_EVERY = 20
 
 
 def emoji_kind(record):
@@ -88,6 +89,17 @@ def latin1_prose(data, rng):
     # Keywords with a character beyond U+00FF (typographic quotes, œ) are left out, so
     # the text is Latin-1 through and through.
     return keyword_prose(data, rng, ("fr", "de"), ", ", ". ", only_latin1=True)
+
+
+def french_prose(data, rng):
+    """French as it is written: 2-byte text, with a trade mark sign now and then.
+
+    The fr keyword lists unfiltered hold the typographic apostrophe U+2019, œ and a few
+    symbols (©, ✓), so the text is 2-byte; one sentence in TRADE_MARK_EVERY carries ™
+    after its first keyword, as product names do.
+    """
+    for i, sentence in enumerate(keyword_prose(data, rng, ("fr",), ", ", ". ")):
+        yield sentence.replace(", ", "\u2122, ", 1) if i % TRADE_MARK_EVERY == TRADE_MARK_EVERY - 1 else sentence
 
 
 def cjk_prose(data, rng):
@@ -232,6 +244,7 @@ class MissingFunction(Exception):
 CORPORA = {
     "ascii": ("ASCII prose (UCD comments)", ascii_prose, 1),
     "latin1": ("Latin-1 prose (CLDR fr+de keywords)", latin1_prose, 2),
+    "french": ("2-byte French prose (CLDR fr keywords as they are: \u2019, \u0153, \u2122)", french_prose, 7),
     "cjk": ("CJK prose (CLDR ja+zh keywords)", cjk_prose, 3),
     "chat": ("chat, 1 emoji per ~40 chars", chat, 4),
     "dense": ("emoji-dense (emoji-test sequences)", emoji_dense, 5),
