@@ -52,7 +52,7 @@ def ratio(x):
     if 0 < x < 0.01:
         # Fixed notation with two significant digits: 0.000072x, not 7.2e-05x.
         return f"{x:.{1 - math.floor(math.log10(x))}f}x"
-    return f"{x:.3g}x"
+    return f"{x:#.3g}x"  # 1.10x, not 1.1x: three digits show which side of a bound it is
 
 
 def cells(row):

@@ -87,7 +87,7 @@ class Corpora:
     """Corpus texts by (name, size), built once; every timed call gets a fresh copy."""
 
     def __init__(self, data, module):
-        self.data, self.module, self.texts, self.missing = data, module, {}, {}
+        self.data, self.module, self.texts, self.pools, self.missing = data, module, {}, {}, {}
 
     def get(self, name, size):
         """The text, or None when the corpus needs a function that is not built (see `why`)."""
@@ -100,12 +100,21 @@ class Corpora:
                 self.texts[key] = None
         return self.texts[key]
 
+    def pool(self, name, size):
+        """The cell's texts: the corpus text first, then others of its stream (see corpora.build_pool)."""
+        key = (name, size)
+        if key not in self.pools:
+            self.pools[key] = None if self.get(name, size) is None else \
+                corpora.build_pool(name, size, self.data, self.module)
+        return self.pools[key]
+
     def why(self, name, size):
         return self.missing.get((name, size), "")
 
     def drop_size(self, size):
-        for key in [k for k in self.texts if k[1] == size]:
-            del self.texts[key]
+        for store in (self.texts, self.pools):
+            for key in [k for k in store if k[1] == size]:
+                del store[key]
 
 
 def say(line=""):
@@ -124,8 +133,9 @@ def header(module, args):
         f"medians; peer up to {report.size_label(args.peer_max_size)}, naive up to {report.size_label(args.naive_max_size)}",
         "peer: the emoji-test-regex-pattern 17.0 (re), names from _scan.demojize; "
         "naive: alternation of all 5225 sequences, longest first",
-        "ours: our first call on a fresh str (an equal copy that no earlier call touched); peer, naive, limit, "
-        "memchr and py list are timed on fresh strs too",
+        "ours: our first call on a fresh str (a copy that no earlier call touched, of up to 8 different texts of "
+        "the corpus and size in turn, 8 MB at most); peer, naive, limit, memchr and py list are timed on fresh "
+        "strs too",
         f"limit, emoji_count/emoji_list/distinct_emoji_list: {peers.LIMIT_TEXT['scan']}",
         f"limit, demojize/replace_emoji/emojize: {peers.LIMIT_TEXT['scan+copy']}",
         peers.LIMIT_TEXT["memchr"],
@@ -189,27 +199,32 @@ def match_differences(store, names, size, module, peer):
     return lines
 
 
-def measure_cell(module, peer, function, name, text, size, args):
+def measure_cell(module, peer, function, name, texts, size, args):
     row = {"function": function, "corpus": name, "size": size}
     ours = {"f": getattr(module, function)}
-    base = {"absent": peers.absent_character(text)}
-    candidates = [Candidate("ours", peers.OURS[function], ours),
-                  Candidate("warm", peers.OURS[function], ours, mode="second")]
+    # Every fresh candidate binds a value per text, so that all run the same loop.
+    nothing = ("_", [None] * len(texts))
+    absent = ("absent", [peers.absent_character(t) for t in texts])
+    candidates = [Candidate("ours", peers.OURS[function], ours, per_text=nothing),
+                  Candidate("warm", peers.OURS[function], ours, mode="second", per_text=nothing)]
     uses_names = function in ("demojize", "emojize")
     if size <= args.peer_max_size and (peer.has_names() or not uses_names):
-        candidates.append(Candidate("peer", peers.PEER[function], peer.namespace(peer.pattern), decoys=False))
+        candidates.append(Candidate("peer", peers.PEER[function], peer.namespace(peer.pattern), decoys=False,
+                                    per_text=nothing))
     if size <= args.naive_max_size and function != "emojize" and (peer.has_names() or not uses_names):
-        candidates.append(Candidate("naive", peers.PEER[function], peer.namespace(peer.naive), decoys=False))
-    candidates.append(Candidate("limit", peers.limit_statement(function), base))
-    candidates.append(Candidate("memchr", peers.MEMCHR_SCAN, {"absent_byte": peers.memchr_character(text)}))
+        candidates.append(Candidate("naive", peers.PEER[function], peer.namespace(peer.naive), decoys=False,
+                                    per_text=nothing))
+    candidates.append(Candidate("limit", peers.limit_statement(function), {}, per_text=absent))
+    candidates.append(Candidate("memchr", peers.MEMCHR_SCAN, {},
+                                per_text=("absent_byte", [peers.memchr_character(t) for t in texts])))
     if function == "emoji_list":
-        spans = [(d["match_start"], d["match_end"]) for d in ours["f"](text)]
-        if spans:  # without a match there is no list to compare
-            candidates.append(Candidate("python", peers.PYTHON_LIST, {"spans": spans}))
+        spans = [[(d["match_start"], d["match_end"]) for d in ours["f"](t)] for t in texts]
+        if any(spans):  # without a match there is no list to compare
+            candidates.append(Candidate("python", peers.PYTHON_LIST, {}, per_text=("spans", spans)))
     if size <= goals.OVERHEAD_SIZE:
         candidates.append(Candidate("hot", peers.OURS[function], ours, mode="same"))
-        candidates.append(Candidate("scan", peers.LIMIT_SCAN, base, mode="same"))
-    medians = time_side_by_side(text, candidates, args.repetitions, args.batch_ms / 1e3)
+        candidates.append(Candidate("scan", peers.LIMIT_SCAN, {"absent": absent[1][0]}, mode="same"))
+    medians = time_side_by_side(texts, candidates, args.repetitions, args.batch_ms / 1e3)
     row.update(medians)
     row["samples"] = {c.name: c.samples for c in candidates}
     # A ratio of two candidates that ran in every repetition is the median of the
@@ -296,7 +311,7 @@ def main(argv=None):
                     note = "not built" if not hasattr(module, function) else store.why(name, size) + " (not built)"
                     rows.append({"function": function, "corpus": name, "size": size, "built": False, "note": note})
                     continue
-                row = measure_cell(module, peer, function, name, text, size, args)
+                row = measure_cell(module, peer, function, name, store.pool(name, size), size, args)
                 rows.append(row)
                 c = report.cells(row)
                 say(f"  {function:20} {name:7} {c['size']:>7}: ours {c['ours']} ms/MB, peer {c['peer']}, "

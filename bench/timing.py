@@ -3,13 +3,14 @@
 A candidate is one Python statement over the text `s`, with every name it uses bound as
 a local, run in one of three ways:
 
-- "fresh": each call gets a str of its own that no earlier call has touched (an equal
-  copy made by slicing and joining just before the batch): the first call on new data,
-  which is what a user who scans a text once pays.
+- "fresh": each call gets a str of its own that no earlier call has touched (a copy
+  made by slicing and joining just before the batch, of the cell's texts in turn: a few
+  different texts of the same corpus and size, see `corpora.build_pool`): the first call
+  on new data, which is what a user who scans a text once pays.
 - "second": the same copies, but each has already been through one untimed call of the
   same statement, in the same order: the repeated call. "fresh" / "second" is what a
   first call costs more, such as an encoding that the interpreter caches on the str.
-- "same": the statement runs on the one text again and again, ten times per loop
+- "same": the statement runs on the cell's first text again and again, ten times per loop
   iteration (so the loop costs little against a call of a few tens of nanoseconds): the
   fixed cost of a call on a short text that stays in the L1 cache.
 
@@ -60,6 +61,9 @@ class Candidate:
     namespace: dict
     mode: str = "fresh"
     decoys: bool = True
+    # (name, values): a value per text of the cell, bound to `name` for the call on that
+    # text (e.g. the spans of each text).
+    per_text: tuple = None
     samples: list = field(default_factory=list)
     calls: int = 0
 
@@ -74,22 +78,29 @@ class Candidate:
             body = "".join(f"        {self.statement}\n" for _ in range(unroll))
             source = f"def batch(n, s{defaults}):\n    for _ in repeat(None, n):\n{body}"
         else:
-            source = f"def batch(xs{defaults}):\n    for s in xs:\n        {self.statement}\n"
+            target = f"s, {self.per_text[0]}" if self.per_text else "s"
+            source = f"def batch(xs{defaults}):\n    for {target} in xs:\n        {self.statement}\n"
         scope = dict(self.namespace)
         scope["repeat"] = repeat
         exec(compile(source, f"<candidate {self.name}>", "exec"), scope)
         return scope["batch"]
 
-    def run_batch(self, text, calls):
+    def copies(self, texts, calls):
+        if self.per_text:
+            values = self.per_text[1]
+            return [(fresh_copy(texts[i % len(texts)]), values[i % len(texts)]) for i in range(calls)]
+        return [fresh_copy(texts[i % len(texts)]) for i in range(calls)]
+
+    def run_batch(self, texts, calls):
         """Seconds per call of one batch of `calls` calls."""
         if self.mode == "same":
             iterations = max(1, calls // self._unroll)
             start = time.perf_counter()
-            self._batch(iterations, text)
+            self._batch(iterations, texts[0])
             return (time.perf_counter() - start) / (iterations * self._unroll)
-        xs = [fresh_copy(text) for _ in range(calls)]
+        xs = self.copies(texts, calls)
         if self.mode == "second" or self.decoys:
-            decoys = [fresh_copy(text) for _ in range(calls)]
+            decoys = self.copies(texts, calls)
             self._batch(xs if self.mode == "second" else decoys)
             del decoys
         start = time.perf_counter()
@@ -98,24 +109,24 @@ class Candidate:
         del xs
         return elapsed / calls
 
-    def calibrate(self, text, batch_seconds):
+    def calibrate(self, texts, batch_seconds):
         self._unroll = 1
         self._batch = self.compile(1)
-        once = self.run_batch(text, 1)
+        once = self.run_batch(texts, 1)
         if once < SLOW_CALL:
-            once = min(once, self.run_batch(text, 1))
+            once = min(once, self.run_batch(texts, 1))
         self.slow = once >= SLOW_CALL
         if self.slow:
             self.calls = 1
             return
         if self.mode != "same":
-            most = max(1, FRESH_BYTES_PER_BATCH // sys.getsizeof(text))
+            most = max(1, FRESH_BYTES_PER_BATCH // sys.getsizeof(texts[0]))
             self.calls = max(1, min(most, max(MIN_CALLS, math.ceil(batch_seconds / max(once, 1e-9)))))
             return
         if once * UNROLL < batch_seconds:
             self._unroll = UNROLL
             self._batch = self.compile(UNROLL)
-            per_call = self.run_batch(text, UNROLL)
+            per_call = self.run_batch(texts, UNROLL)
             self.calls = UNROLL * max(1, math.ceil(batch_seconds / max(per_call * UNROLL, 1e-9)))
         else:
             self.calls = MIN_CALLS
@@ -131,22 +142,27 @@ def spread(total, count):
     return {round(i * (total - 1) / (count - 1)) for i in range(count)}
 
 
-def time_side_by_side(text, candidates, repetitions, batch_seconds):
-    """Fill each candidate's samples with `repetitions` interleaved per-call times."""
+def time_side_by_side(texts, candidates, repetitions, batch_seconds):
+    """Fill each candidate's samples with `repetitions` interleaved per-call times.
+
+    `texts`: one str, or the cell's texts (equal in size, the first one for "same").
+    """
+    if isinstance(texts, str):
+        texts = [texts]
     gc.collect()
     was_enabled = gc.isenabled()
     gc.disable()
     try:
         for candidate in candidates:
             candidate.samples = []
-            candidate.calibrate(text, batch_seconds)
+            candidate.calibrate(texts, batch_seconds)
         slow_reps = spread(repetitions, min(repetitions, SLOW_REPETITIONS))
         for rep in range(repetitions):
             shift = rep % len(candidates)
             for candidate in candidates[shift:] + candidates[:shift]:
                 if candidate.slow and rep not in slow_reps:
                     continue
-                candidate.samples.append(candidate.run_batch(text, candidate.calls))
+                candidate.samples.append(candidate.run_batch(texts, candidate.calls))
     finally:
         if was_enabled:
             gc.enable()
