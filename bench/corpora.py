@@ -34,6 +34,7 @@ CHAT_EMOJI_WEIGHTS = {
     "minimally_qualified": 5, "unqualified": 7, "component": 3,
 }
 CHAT_CHARS_PER_EMOJI = 40
+TRADE_MARK_EVERY = 20
 
 
 def emoji_kind(record):
@@ -88,6 +89,17 @@ def latin1_prose(data, rng):
     # Keywords with a character beyond U+00FF (typographic quotes, œ) are left out, so
     # the text is Latin-1 through and through.
     return keyword_prose(data, rng, ("fr", "de"), ", ", ". ", only_latin1=True)
+
+
+def french_prose(data, rng):
+    """French as it is written: 2-byte text, with a trade mark sign now and then.
+
+    The fr keyword lists unfiltered hold the typographic apostrophe U+2019, œ and a few
+    symbols (©, ✓), so the text is 2-byte; one sentence in TRADE_MARK_EVERY carries ™
+    after its first keyword, as product names do.
+    """
+    for i, sentence in enumerate(keyword_prose(data, rng, ("fr",), ", ", ". ")):
+        yield sentence.replace(", ", "\u2122, ", 1) if i % TRADE_MARK_EVERY == TRADE_MARK_EVERY - 1 else sentence
 
 
 def cjk_prose(data, rng):
@@ -232,6 +244,7 @@ class MissingFunction(Exception):
 CORPORA = {
     "ascii": ("ASCII prose (UCD comments)", ascii_prose, 1),
     "latin1": ("Latin-1 prose (CLDR fr+de keywords)", latin1_prose, 2),
+    "french": ("2-byte French prose (CLDR fr keywords as they are: \u2019, \u0153, \u2122)", french_prose, 7),
     "cjk": ("CJK prose (CLDR ja+zh keywords)", cjk_prose, 3),
     "chat": ("chat, 1 emoji per ~40 chars", chat, 4),
     "dense": ("emoji-dense (emoji-test sequences)", emoji_dense, 5),
@@ -239,24 +252,49 @@ CORPORA = {
 }
 
 
-def build(name, size, data, module=None):
-    """The first `size` UTF-8 bytes of the corpus, cut back to a character boundary."""
+def stream_bytes(name, length, data, module=None):
+    """The first `length` bytes (at most REPEAT_AFTER) of the corpus's UTF-8 stream."""
     label, stream, seed = CORPORA[name]
     rng = random.Random(seed)
     pieces = stream(data, rng, module) if stream is names else stream(data, rng)
-    block_limit = min(size, REPEAT_AFTER)
-    out, length = [], 0
+    limit = min(length, REPEAT_AFTER)
+    out, done = [], 0
     for piece in pieces:
         out.append(piece)
-        length += len(piece.encode("utf-8"))
-        if length >= block_limit:
+        done += len(piece.encode("utf-8"))
+        if done >= limit:
             break
-    block = "".join(out).encode("utf-8")[:block_limit]
+    return "".join(out).encode("utf-8")[:limit]
+
+
+def build(name, size, data, module=None):
+    """The first `size` UTF-8 bytes of the corpus, cut back to a character boundary."""
+    block = stream_bytes(name, size, data, module)
     if size > len(block):
         block = block * (size // len(block) + 1)
     text = block[:size].decode("utf-8", "ignore")
     # The cut may leave a broken sequence's first part; that is part of real text too.
     return text
+
+
+def build_pool(name, size, data, module=None, pool_bytes=8_000_000, most=8):
+    """Different texts of the corpus of about `size` bytes each: the first is `build`'s, the
+    others the stream's next `size` bytes, and so on, as many as fit in `pool_bytes` (at
+    least one, at most `most`). A text timed again and again is learnt by the processor's
+    branch predictor when it is small: a 1 MB French text measured 3x slower per MB than
+    its own first 100 KB repeated, and 100 KB repeated ten times as fast as 100 KB. Calls
+    that rotate over a few megabytes of different text see no such help.
+    """
+    count = max(1, min(most, pool_bytes // max(1, size), REPEAT_AFTER // max(1, size)))
+    first = build(name, size, data, module)
+    if count == 1:
+        return [first]
+    block = stream_bytes(name, size * count, data, module)
+    texts = [first]
+    for k in range(1, count):
+        # Both cuts may split a character: the broken ends are dropped.
+        texts.append(block[k * size:(k + 1) * size].decode("utf-8", "ignore"))
+    return texts
 
 
 def describe(text):

@@ -1,27 +1,35 @@
-"""Peak memory of one call, measured in a process of its own.
+"""Memory of one call, measured in a process of its own.
 
 Each (function, side) runs in a new interpreter, so that memory that an earlier call
 freed but the allocator kept cannot hide the next call's. In the child:
 
-1. RSS: the text is copied into a fresh str (no cached UTF-8 form), the process's peak
-   resident size is reset to the current one (Linux: "5" to /proc/self/clear_refs),
-   the call runs and keeps its result, and the new peak is read (VmHWM, the figure of
-   `resource.getrusage` without what a child inherits from its parent). The
-   difference is everything the call touched: the interpreter's UTF-8 cache of a
-   non-ASCII str, the module's native buffers and the result. A call over every stored
-   sequence and name runs before, so that the database pages which the first call of a
-   process faults in are not counted here; that one-time page-in is reported apart.
+1. RSS and C heap: the text is copied into a fresh str, the process's peak resident
+   size is reset to the current one (Linux: "5" to /proc/self/clear_refs), the call
+   runs and keeps its result, and the new peak is read (VmHWM, the figure of
+   `resource.getrusage` without what a child inherits from its parent). The difference
+   is everything the call touched: the module's native buffers and the result. glibc's
+   mmap threshold is fixed at 64 KiB (MALLOC_MMAP_THRESHOLD_), so every buffer of that
+   size or more is fresh mapped memory that shows in the peak even when it is freed
+   before the call returns; smaller ones may reuse heap pages already resident. The C
+   heap in use (glibc's mallinfo2: where the C++ buffers and every Python object above
+   512 bytes live) is read before and after the call, the result kept: what the call
+   left there. A call over every stored sequence and name runs before, so that the
+   database pages which the first call of a process faults in are not counted; that
+   one-time page-in is reported apart.
 2. tracemalloc: on another fresh copy, the Python-side peak of the same call (the
    interpreter's allocators only; native C++ buffers do not show here).
 
-The UTF-8 cache is reported on its own: the interpreter creates it the first time a
-non-ASCII str is read as UTF-8 through the C API, it stays with the str for the str's
-life, and it is as large as the UTF-8 form. The figure is what the call made the str
-carry (str.__sizeof__ after the call minus before): 0 for ASCII, whose UTF-8 form is
-the str's own data, and 0 where the module reads the str's own storage instead.
+Both are also given beyond the result's own size (sys.getsizeof of the result and of
+every object in it, each once, less the argument where a call returns it), which is the
+memory no implementation avoids. Last,
+the argument's growth: sys.getsizeof of the str after the call less before. The
+interpreter counts a str's cached UTF-8 form in it, which it makes the first time a
+non-ASCII str is read as UTF-8 through the C API and keeps for the str's life; a
+module that reads the str's own storage leaves it at 0.
 """
 
 import argparse
+import ctypes
 import json
 import os
 import resource
@@ -64,6 +72,54 @@ def reset_peak_rss():
         return False
 
 
+def c_heap_reader():
+    """The bytes in use in the C heap (glibc's mallinfo2), or None where that cannot be read."""
+    try:
+        mallinfo2 = ctypes.CDLL(None).mallinfo2
+    except (OSError, AttributeError):
+        return None
+
+    class MallInfo2(ctypes.Structure):
+        _fields_ = [(name, ctypes.c_size_t) for name in
+                    ("arena", "ordblks", "smblks", "hblks", "hblkhd", "usmblks", "fsmblks", "uordblks",
+                     "fordblks", "keepcost")]
+
+    mallinfo2.restype = MallInfo2
+
+    def in_use():
+        info = mallinfo2()
+        return info.uordblks + info.hblkhd
+    return in_use
+
+
+# Larger requests than this go from the interpreter's small-object allocator to malloc.
+SMALL_OBJECT_LIMIT = 512
+
+
+def result_size(result, argument):
+    """(bytes of the result and of every object in it, each once; the part of it in the C heap).
+
+    The argument itself (a function may return the str it was given) is no new memory.
+    """
+    seen, total, in_heap = {id(argument)}, 0, 0
+    stack = [result]
+    while stack:
+        item = stack.pop()
+        if id(item) in seen:
+            continue
+        seen.add(id(item))
+        size = sys.getsizeof(item)
+        total += size
+        if size > SMALL_OBJECT_LIMIT:
+            in_heap += size
+        if isinstance(item, dict):
+            stack.extend(item.keys())
+            stack.extend(item.values())
+        elif isinstance(item, (list, tuple)):
+            stack.extend(item)
+    return total, in_heap
+
+
 def child(args):
     sys.path.insert(0, str(BENCH_DIR))
     import peers
@@ -95,15 +151,19 @@ def child(args):
         eval(code, namespace, {"s": fresh_copy(warm)})
         page_in = max(0, peak_rss() - before)
 
+    heap_in_use = c_heap_reader()
     s = fresh_copy(text)
     size_before = sys.getsizeof(s)
+    heap_before = heap_in_use() if heap_in_use else None
     before = current_rss()
     exact = reset_peak_rss()
     before_peak = peak_rss()
     result = eval(code, namespace, {"s": s})
     rss_delta = max(0, peak_rss() - (before if exact else before_peak))
+    heap_delta = heap_in_use() - heap_before if heap_in_use else None
     # str.__sizeof__ counts a cached UTF-8 form: this is what the call made the str carry.
-    utf8_cache = sys.getsizeof(s) - size_before
+    argument_growth = sys.getsizeof(s) - size_before
+    kept, kept_in_heap = result_size(result, s)
     del result, s
 
     s = fresh_copy(text)
@@ -115,10 +175,15 @@ def child(args):
 
     print(json.dumps({
         "rss_delta": rss_delta,
+        "heap_delta": heap_delta,
+        "result_size": kept,
+        "rss_beyond_result": rss_delta - kept,
+        "heap_beyond_result": None if heap_delta is None else heap_delta - kept_in_heap,
+        "traced_beyond_result": traced_peak - kept,
         "first_call_page_in": page_in,
         "rss_exact": exact,
         "traced_peak": traced_peak,
-        "utf8_cache": utf8_cache,
+        "argument_growth": argument_growth,
         "input_bytes": len(text.encode("utf-8")),
     }))
 

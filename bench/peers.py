@@ -3,8 +3,10 @@
 The peer is the published trie-shaped pattern of every emoji 17.0 sequence, compiled with
 `re`, plus dictionaries between emoji and names that are taken from `_scan.demojize` (so
 both sides print the same names). The naive variant is a plain alternation of all 5225
-sequences, longest first. The limit is one pass over the text (`str.count` of a character
-that does not occur) and, for the functions that build a new string, one copy of it.
+sequences, longest first. The limit is one pass over the str in its own 1-, 2- or 4-byte
+form (`str.count` of a character that does not occur) and, for the functions that build a
+new string, one copy of the str in that form. Every one of them is timed on fresh strs,
+like our first call.
 """
 
 import re
@@ -27,23 +29,36 @@ PEER = {
     "emojize": "name_sub(name_to_emoji, s)",
 }
 
+# emoji_list's output built in pure Python from positions known beforehand (`spans`,
+# computed outside the timing): the interpreter's own cost of the list of dicts, with
+# no search at all.
+PYTHON_LIST = '[{"emoji": s[i:j], "match_start": i, "match_end": j} for i, j in spans]'
+
 NAME_PATTERN = r":([^:\s]+):"
 
 LIMIT_SCAN = "s.count(absent)"
-# On a str whose UTF-8 form the interpreter has cached (every str the module has read
-# once), str.encode() is one memcpy of those bytes into a new bytes object: an honest
-# single copy of exactly the bytes that the module reads and writes.
-LIMIT_SCAN_COPY = "s.count(absent); s.encode()"
+# One copy of the str in its own form: `s + "\n"` allocates a str of s's kind and copies
+# s's units with one memcpy (str concatenation takes the result's kind from the kinds of
+# its operands, and "\n" fits every kind). A slice is not that: for a non-ASCII str it
+# first looks for the widest character to pick the result's kind, and `s[:-1] + s[-1:]`
+# copies twice. `s.encode()` is a memcpy only of an ASCII str or of a cached UTF-8 form,
+# which the module no longer makes; on any other str it is a transcoding pass. Measured
+# on 1 MB corpora: `s + "\n"` costs what `s[1:]` costs (a memcpy, 0.05 ms for 1 MB of
+# ASCII), `s[:-1] + s[-1:]` twice that, and `s.encode()` of a fresh 4-byte str 5x that.
+LIMIT_SCAN_COPY = 's.count(absent); s + "\\n"'
 
-# For reference: a scan at memchr speed over the very bytes the module reads (the UTF-8
-# form; the byte 0xFF never occurs in UTF-8). On CPython 3.11 str.count of one character
-# is a plain counting loop, several times slower than this.
-MEMCHR_SCAN = "u.find(b'\\xff')"
+# For reference: a scan at memchr speed over the str's own storage. str.find of one
+# character calls memchr on a 1-byte str and wmemchr on a 4-byte one; on a 2-byte str
+# it calls memchr for the character's low byte, so the character is picked with a low
+# byte that occurs nowhere in the storage. str.count has no such fast path (in CPython
+# 3.11 it is a plain counting loop, several times slower than this on 1-byte text).
+MEMCHR_SCAN = "s.find(absent_byte)"
 
 LIMIT_TEXT = {
-    "scan": "one pass: s.count(c) of a character c absent from s",
-    "scan+copy": "one pass plus one copy: s.count(c); s.encode() (a memcpy of the cached UTF-8 form)",
-    "memchr": "memchr column, for reference: u.find(b'\\xff') over u = s.encode(), a memchr over the UTF-8 bytes",
+    "scan": "one pass: s.count(c) of a character c absent from s, on a fresh str",
+    "scan+copy": 'one pass plus one copy: s.count(c); s + "\\n" (one memcpy of the str in its own form), on a fresh str',
+    "memchr": "memchr column, for reference: s.find(c) over the str's own storage (memchr or wmemchr), on a fresh str",
+    "python": "py list (emoji_list): " + PYTHON_LIST + " from spans computed beforehand, on a fresh str",
 }
 
 
@@ -78,6 +93,25 @@ def absent_character(text):
         if chr(cp) not in present:
             return chr(cp)
     raise ValueError("no absent character of the text's width")
+
+
+def memchr_character(text):
+    """An absent character that str.find looks for at memchr speed (see MEMCHR_SCAN).
+
+    On a 2-byte str its low byte must be non-zero and occur in no byte of the storage,
+    or memchr stops at every false candidate.
+    """
+    widest = max(map(ord, text), default=0)
+    if not 0x100 <= widest < 0x10000:
+        return absent_character(text)
+    present = set(text)
+    used = {b for ch in present for b in (ord(ch) & 0xFF, ord(ch) >> 8)}
+    for cp in range(0xFFFF, 0xFF, -1):
+        if 0xD800 <= cp <= 0xDFFF or chr(cp) in present:
+            continue
+        if (cp & 0xFF) and (cp & 0xFF) not in used:
+            return chr(cp)
+    return absent_character(text)
 
 
 class Peer:

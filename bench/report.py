@@ -7,9 +7,9 @@ import goals
 COLUMNS = (
     ("function", "function"), ("corpus", "corpus"), ("size", "size"),
     ("ours", "ours ms/MB"), ("peer", "peer ms/MB"), ("naive", "naive ms/MB"), ("limit", "limit ms/MB"),
-    ("memchr", "memchr ms/MB"),
-    ("x_peer", "peer/ours"), ("x_limit", "ours/limit"), ("call", "ours us/call"),
-    ("x_call", "ours/str call"), ("cold", "cold/warm"), ("goal", "goal"),
+    ("memchr", "memchr ms/MB"), ("python", "py list ms/MB"),
+    ("x_peer", "peer/ours"), ("x_limit", "ours/limit"), ("x_python", "ours/py list"), ("cold", "cold/warm"),
+    ("call", "ours us/call"), ("x_call", "call/str call"), ("goal", "goal"),
 )
 
 
@@ -23,9 +23,10 @@ def size_label(size):
 def bytes_label(n):
     if n is None:
         return "—"
+    sign = "-" if n < 0 else ""
     for unit, scale in (("MB", 1_000_000), ("KB", 1_000)):
-        if n >= scale * 0.9995:
-            return f"{n / scale:.3g} {unit}"
+        if abs(n) >= scale * 0.9995:
+            return f"{sign}{abs(n) / scale:.3g} {unit}"
     return f"{n} B"
 
 
@@ -51,7 +52,7 @@ def ratio(x):
     if 0 < x < 0.01:
         # Fixed notation with two significant digits: 0.000072x, not 7.2e-05x.
         return f"{x:.{1 - math.floor(math.log10(x))}f}x"
-    return f"{x:.3g}x"
+    return f"{x:#.3g}x"  # 1.10x, not 1.1x: three digits show which side of a bound it is
 
 
 def cells(row):
@@ -59,7 +60,14 @@ def cells(row):
     if not row.get("built", True):
         return {"function": row["function"], "corpus": row["corpus"], "size": size_label(size),
                 "ours": row.get("note", "not built")}
-    ours, peer, limit, scan = row.get("ours"), row.get("peer"), row.get("limit"), row.get("scan")
+    ours, peer, limit = row.get("ours"), row.get("peer"), row.get("limit")
+    hot, scan, python, warm = row.get("hot"), row.get("scan"), row.get("python"), row.get("warm")
+    paired = row.get("paired", {})
+
+    def pair(against, top, bottom):
+        """The paired ratio where both ran in every repetition, else the ratio of the medians."""
+        return paired.get(against, top / bottom)
+
     found = []
     for goal, value, passed in goals.verdicts(row):
         # A goal whose other side was not timed at this size (the peer above its size cap) shows nothing.
@@ -70,11 +78,13 @@ def cells(row):
         "ours": significant(per_mb(ours, size)), "peer": significant(per_mb(peer, size)),
         "naive": significant(per_mb(row.get("naive"), size)), "limit": significant(per_mb(limit, size)),
         "memchr": significant(per_mb(row.get("memchr"), size)),
-        "x_peer": ratio(peer / ours) if ours and peer else "—",
-        "x_limit": ratio(ours / limit) if ours and limit else "—",
+        "python": significant(per_mb(python, size)) if python else "",
+        "x_peer": ratio(pair("peer", peer, ours)) if ours and peer else "—",
+        "x_limit": ratio(pair("limit", ours, limit)) if ours and limit else "—",
+        "x_python": ratio(pair("python", ours, python)) if ours and python else "",
+        "cold": ratio(pair("warm", ours, warm)) if ours and warm else "",
         "call": significant(ours * 1e6) if ours else "—",
-        "x_call": ratio(ours / scan) if ours and scan and size <= goals.OVERHEAD_SIZE else "",
-        "cold": ratio(row["cold"] / ours) if ours and row.get("cold") else "",
+        "x_call": ratio(pair("call", hot, scan)) if hot and scan else "",
         "goal": "; ".join(found),
     }
 
@@ -104,8 +114,14 @@ def speed_rows(rows):
     return headers, table
 
 
-MEMORY_HEADERS = ("function", "corpus", "size", "ours RSS delta", "ours traced peak", "UTF-8 cache",
-                  "first-call page-in", "peer RSS delta", "peer traced peak")
+MEMORY_HEADERS = ("function", "corpus", "size", "RSS peak delta", "result size", "RSS peak - result",
+                  "C heap kept", "C heap - result", "traced peak", "argument growth", "first-call page-in",
+                  "peer RSS delta", "peer traced peak", "goal")
+
+
+def memory_verdict_text(entry):
+    return "; ".join(f"{'pass' if passed else 'MISS'} {goal.label()} ({bytes_label(value)})"
+                     for goal, value, passed in goals.memory_verdicts(entry) if passed is not None)
 
 
 def memory_rows(memory):
@@ -114,14 +130,40 @@ def memory_rows(memory):
         ours, peer = m.get("ours") or {}, m.get("peer") or {}
 
         def field(side, key):
+            if not side:
+                return "—"
             if "error" in side:
                 return "error: " + side["error"][:40]
             return bytes_label(side.get(key))
-        table.append([m["function"], m["corpus"], size_label(m["size"]), field(ours, "rss_delta"),
-                      field(ours, "traced_peak"), bytes_label(ours.get("utf8_cache")) if ours else "—",
-                      bytes_label(ours.get("first_call_page_in")) if ours else "—",
-                      field(peer, "rss_delta") if peer else "—", field(peer, "traced_peak") if peer else "—"])
+        table.append([m["function"], m["corpus"], size_label(m["size"]),
+                      *(field(ours, key) for key in ("rss_delta", "result_size", "rss_beyond_result", "heap_delta",
+                                                     "heap_beyond_result", "traced_peak", "argument_growth",
+                                                     "first_call_page_in")),
+                      field(peer, "rss_delta"), field(peer, "traced_peak"), memory_verdict_text(m)])
     return list(MEMORY_HEADERS), table
+
+
+def memory_goal_summary(memory):
+    lines = []
+    for m in memory:
+        for goal, value, passed in goals.memory_verdicts(m):
+            if passed is False:
+                lines.append(f"MISS: {m['function']} on {m['corpus']} {size_label(m['size'])}: "
+                             f"{goal.label()}, measured {bytes_label(value)}")
+    return lines
+
+
+def memory_goals_unmeasured(memory):
+    """The memory goals at a fixed size that this run did not measure."""
+    measured = {(m["function"], m["corpus"], m["size"]) for m in memory}
+    missing = []
+    for goal in goals.MEMORY_GOALS:
+        if goal.size is None:
+            continue
+        if not any((f, c, goal.size) in measured for f in goal.functions for c in goal.corpora):
+            missing.append(f"{', '.join(goal.functions)} on {', '.join(goal.corpora)} {size_label(goal.size)}: "
+                           f"{goal.label()}")
+    return missing
 
 
 QUERY_HEADERS = ("function", "argument", "ours ns/call", "str call ns", "ours/str call")

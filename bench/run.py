@@ -2,19 +2,22 @@
 
     python bench/run.py [--quick | --full] [--sizes N ...] [--data DIR]
 
-For each text function and corpus: our time per MB (of UTF-8), the peer's, the naive
-alternation's (small sizes only) and the limit's, measured side by side in one run
-(interleaved repetitions, medians), with the ratios, the call cost on 100-byte texts
-against a builtin str method call, the first call on a fresh non-ASCII str (cold/warm),
-and the goals. Then the peak memory per function on the largest size. The table is also
-written as Markdown and as a PNG bar chart (matplotlib, the `bench` extra) to
-bench/results/.
+For each text function and corpus: the time per MB (of UTF-8) of our first call on a
+fresh str, the peer's, the naive alternation's (small sizes only), the limit's (one
+`str.count` pass, plus one copy of the str in its own form for the functions that build a
+string) and a memchr-class pass, all on fresh strs and measured side by side in one run
+(interleaved repetitions, medians), with the ratios, the first call against the second
+(cold/warm), emoji_list against the same list built in pure Python, the call cost on
+100-byte texts against a builtin str method call, and the goals. Then the memory of one
+call per function on the largest size, with its goals. The table is also written as
+Markdown and as a PNG bar chart (matplotlib, the `bench` extra) to bench/results/.
 """
 
 import argparse
 import json
 import os
 import platform
+import statistics
 import sys
 import tempfile
 import time
@@ -25,10 +28,11 @@ sys.path.insert(0, str(BENCH_DIR))
 
 import corpora  # noqa: E402
 import differences  # noqa: E402
+import goals  # noqa: E402
 import memory  # noqa: E402
 import peers  # noqa: E402
 import report  # noqa: E402
-from timing import Candidate, cache_utf8, time_side_by_side  # noqa: E402
+from timing import Candidate, time_side_by_side  # noqa: E402
 
 DEFAULT_SIZES = (100, 10_000, 100_000, 1_000_000)
 QUICK_SIZES = (100, 10_000, 100_000)
@@ -80,10 +84,10 @@ def import_module():
 
 
 class Corpora:
-    """Corpus texts by (name, size), built once; the UTF-8 form of each is cached by the interpreter."""
+    """Corpus texts by (name, size), built once; every timed call gets a fresh copy."""
 
     def __init__(self, data, module):
-        self.data, self.module, self.texts, self.missing = data, module, {}, {}
+        self.data, self.module, self.texts, self.pools, self.missing = data, module, {}, {}, {}
 
     def get(self, name, size):
         """The text, or None when the corpus needs a function that is not built (see `why`)."""
@@ -96,12 +100,21 @@ class Corpora:
                 self.texts[key] = None
         return self.texts[key]
 
+    def pool(self, name, size):
+        """The cell's texts: the corpus text first, then others of its stream (see corpora.build_pool)."""
+        key = (name, size)
+        if key not in self.pools:
+            self.pools[key] = None if self.get(name, size) is None else \
+                corpora.build_pool(name, size, self.data, self.module)
+        return self.pools[key]
+
     def why(self, name, size):
         return self.missing.get((name, size), "")
 
     def drop_size(self, size):
-        for key in [k for k in self.texts if k[1] == size]:
-            del self.texts[key]
+        for store in (self.texts, self.pools):
+            for key in [k for k in store if k[1] == size]:
+                del store[key]
 
 
 def say(line=""):
@@ -120,14 +133,17 @@ def header(module, args):
         f"medians; peer up to {report.size_label(args.peer_max_size)}, naive up to {report.size_label(args.naive_max_size)}",
         "peer: the emoji-test-regex-pattern 17.0 (re), names from _scan.demojize; "
         "naive: alternation of all 5225 sequences, longest first",
+        "ours: our first call on a fresh str (a copy that no earlier call touched, of up to 8 different texts of "
+        "the corpus and size in turn, 8 MB at most); peer, naive, limit, memchr and py list are timed on fresh "
+        "strs too",
         f"limit, emoji_count/emoji_list/distinct_emoji_list: {peers.LIMIT_TEXT['scan']}",
         f"limit, demojize/replace_emoji/emojize: {peers.LIMIT_TEXT['scan+copy']}",
         peers.LIMIT_TEXT["memchr"],
-        "ours/str call (100 B rows): ours per call / s.count(c) per call on the same text",
-        "timing: per call, MB = 10^6 bytes of UTF-8; every call but 'cold' runs on a str whose UTF-8 form is cached; "
-        "gc off while timing",
-        "cold/warm (non-ASCII corpora): call on a fresh str (no cached UTF-8 form, so the interpreter encodes "
-        "it if the module asks for it) / call on a str whose UTF-8 form is cached",
+        peers.LIMIT_TEXT["python"],
+        "cold/warm: first call on each fresh str / second call on each of the same strs, in the same order",
+        "call/str call (100 B rows): our call repeated on one text / s.count(c) repeated on it, per call",
+        "timing: per call, MB = 10^6 bytes of UTF-8; gc off while timing; a ratio is the median of the "
+        "per-repetition ratios where both sides ran in every repetition, else the ratio of the medians",
     ]
     return lines
 
@@ -183,27 +199,43 @@ def match_differences(store, names, size, module, peer):
     return lines
 
 
-def measure_cell(module, peer, function, name, text, size, args):
+def measure_cell(module, peer, function, name, texts, size, args):
     row = {"function": function, "corpus": name, "size": size}
-    absent = peers.absent_character(text)
-    base = {"absent": absent}
-    candidates = [Candidate("ours", peers.OURS[function], {"f": getattr(module, function)})]
+    ours = {"f": getattr(module, function)}
+    # Every fresh candidate binds a value per text, so that all run the same loop.
+    nothing = ("_", [None] * len(texts))
+    absent = ("absent", [peers.absent_character(t) for t in texts])
+    candidates = [Candidate("ours", peers.OURS[function], ours, per_text=nothing),
+                  Candidate("warm", peers.OURS[function], ours, mode="second", per_text=nothing)]
     uses_names = function in ("demojize", "emojize")
     if size <= args.peer_max_size and (peer.has_names() or not uses_names):
-        candidates.append(Candidate("peer", peers.PEER[function], peer.namespace(peer.pattern)))
+        candidates.append(Candidate("peer", peers.PEER[function], peer.namespace(peer.pattern), decoys=False,
+                                    per_text=nothing))
     if size <= args.naive_max_size and function != "emojize" and (peer.has_names() or not uses_names):
-        candidates.append(Candidate("naive", peers.PEER[function], peer.namespace(peer.naive)))
-    candidates.append(Candidate("limit", peers.limit_statement(function), base))
-    candidates.append(Candidate("memchr", peers.MEMCHR_SCAN, {"u": text.encode("utf-8")}))
-    if peers.limit_kind(function) != "scan" and size <= 100:
-        candidates.append(Candidate("scan", peers.LIMIT_SCAN, base))
-    if not text.isascii():
-        candidates.append(Candidate("cold", peers.OURS[function], {"f": getattr(module, function)}, fresh=True))
-    medians = time_side_by_side(text, candidates, args.repetitions, args.batch_ms / 1e3)
+        candidates.append(Candidate("naive", peers.PEER[function], peer.namespace(peer.naive), decoys=False,
+                                    per_text=nothing))
+    candidates.append(Candidate("limit", peers.limit_statement(function), {}, per_text=absent))
+    candidates.append(Candidate("memchr", peers.MEMCHR_SCAN, {},
+                                per_text=("absent_byte", [peers.memchr_character(t) for t in texts])))
+    if function == "emoji_list":
+        spans = [[(d["match_start"], d["match_end"]) for d in ours["f"](t)] for t in texts]
+        if any(spans):  # without a match there is no list to compare
+            candidates.append(Candidate("python", peers.PYTHON_LIST, {}, per_text=("spans", spans)))
+    if size <= goals.OVERHEAD_SIZE:
+        candidates.append(Candidate("hot", peers.OURS[function], ours, mode="same"))
+        candidates.append(Candidate("scan", peers.LIMIT_SCAN, {"absent": absent[1][0]}, mode="same"))
+    medians = time_side_by_side(texts, candidates, args.repetitions, args.batch_ms / 1e3)
     row.update(medians)
-    if "scan" not in row and peers.limit_kind(function) == "scan":
-        row["scan"] = row["limit"]
     row["samples"] = {c.name: c.samples for c in candidates}
+    # A ratio of two candidates that ran in every repetition is the median of the
+    # per-repetition ratios: both sides of each ran moments apart, so the machine's
+    # drift between repetitions cancels.
+    paired = {}
+    for against, (top, bottom) in goals.AGAINST.items():
+        a, b = row["samples"].get(top), row["samples"].get(bottom)
+        if a and b and len(a) == len(b) == args.repetitions:
+            paired[against] = statistics.median(x / y for x, y in zip(a, b))
+    row["paired"] = paired
     return row
 
 
@@ -279,14 +311,11 @@ def main(argv=None):
                     note = "not built" if not hasattr(module, function) else store.why(name, size) + " (not built)"
                     rows.append({"function": function, "corpus": name, "size": size, "built": False, "note": note})
                     continue
-                # Every timed call but the cold one finds the str's UTF-8 form cached, and
-                # the limit's s.encode() is then one memcpy of it.
-                cache_utf8(text)
-                row = measure_cell(module, peer, function, name, text, size, args)
+                row = measure_cell(module, peer, function, name, store.pool(name, size), size, args)
                 rows.append(row)
                 c = report.cells(row)
                 say(f"  {function:20} {name:7} {c['size']:>7}: ours {c['ours']} ms/MB, peer {c['peer']}, "
-                    f"limit {c['limit']}, peer/ours {c['x_peer']}, ours/limit {c['x_limit']}")
+                    f"limit {c['limit']}, peer/ours {c['x_peer']}, ours/limit {c['x_limit']}, cold/warm {c['cold']}")
         if size != max(args.sizes):
             store.drop_size(size)
     say()
@@ -298,24 +327,31 @@ def main(argv=None):
     emit(["speed (ms per MB of UTF-8 input; ratios from this run):", report.text_table(headers, table)])
     q_headers, q_table = report.query_rows(queries)
     emit(["call cost of the single-emoji queries:", report.text_table(q_headers, q_table)])
+    memory_title = (f"memory of one call on {report.size_label(max(args.sizes))} (fresh str, result kept; RSS peak "
+                    "delta: all the call touched, native buffers of 64 KiB or more included; C heap kept: malloc'd "
+                    "bytes in use after the call; result size: sys.getsizeof of the result and all in it; traced "
+                    "peak: tracemalloc's Python-side peak; argument growth: sys.getsizeof of the argument after "
+                    "less before; RSS resolves a few hundred KB, so read it from 1 MB on):")
     if memory_results:
         m_headers, m_table = report.memory_rows(memory_results)
-        emit([f"peak memory of one call on {report.size_label(max(args.sizes))} (fresh str; RSS delta includes "
-              "the UTF-8 cache and native buffers, traced peak is tracemalloc's Python-side peak; "
-              "UTF-8 cache is what the call made the str carry; RSS resolves a few hundred KB, so read it from 1 MB on):",
-              report.text_table(m_headers, m_table)])
-    misses = report.goal_summary(rows)
+        emit([memory_title, report.text_table(m_headers, m_table)])
+    misses = report.goal_summary(rows) + report.memory_goal_summary(memory_results)
+    unmeasured = report.memory_goals_unmeasured(memory_results)
     emit(["goals: " + ("all measured goals pass" if not misses else f"{len(misses)} not met")] +
-         [f"  {line}" for line in misses])
+         [f"  {line}" for line in misses] +
+         [f"  not measured in this run (needs --full or --sizes with {report.size_label(goals.MEMORY_SIZE)}): {line}"
+          for line in unmeasured])
 
     args.out.mkdir(parents=True, exist_ok=True)
     markdown = ["# _scan benchmark", "", "```", *header(module, args), "```", "",
                 "## Speed (ms per MB of UTF-8 input)", "", report.markdown_table(headers, table), "",
                 "## Single-emoji queries", "", report.markdown_table(q_headers, q_table), ""]
     if memory_results:
-        markdown += [f"## Peak memory on {report.size_label(max(args.sizes))}", "",
+        markdown += [f"## Memory on {report.size_label(max(args.sizes))}", "", memory_title, "",
                      report.markdown_table(m_headers, m_table), ""]
     markdown += ["## Goals not met", ""] + ([f"- {line}" for line in misses] or ["none"]) + [""]
+    if unmeasured:
+        markdown += ["## Goals not measured in this run", ""] + [f"- {line}" for line in unmeasured] + [""]
     (args.out / "results.md").write_text("\n".join(markdown), encoding="utf-8")
     (args.out / "results.txt").write_text("\n".join(out) + "\n", encoding="utf-8")
     (args.out / "results.json").write_text(json.dumps(

@@ -1,44 +1,57 @@
 """Side-by-side timing: every candidate of a cell runs in each repetition, in rotating order.
 
-A candidate is one Python statement over the text `s`. It is compiled into a loop that
-runs the statement ten times per iteration (so the loop costs little against a call of
-a few tens of nanoseconds), with every name it uses bound as a local. The number of
-calls per timed batch is calibrated so that a batch takes about `batch_seconds`, and is
-at least MIN_CALLS, so that the first call after another candidate (which may find the
-allocator's memory given back and the caches cold) weighs as little for every
-candidate; only a call slower than SLOW_CALL runs alone, and such a candidate is timed
-in at most SLOW_REPETITIONS of the repetitions, spread over them. The garbage collector
-is off while a cell is timed, as in `timeit`. The result per candidate is the median of
-its per-call times.
+A candidate is one Python statement over the text `s`, with every name it uses bound as
+a local, run in one of three ways:
+
+- "fresh": each call gets a str of its own that no earlier call has touched (a copy
+  made by slicing and joining just before the batch, of the cell's texts in turn: a few
+  different texts of the same corpus and size, see `corpora.build_pool`): the first call
+  on new data, which is what a user who scans a text once pays.
+- "second": the same copies, but each has already been through one untimed call of the
+  same statement, in the same order: the repeated call. "fresh" / "second" is what a
+  first call costs more, such as an encoding that the interpreter caches on the str.
+- "same": the statement runs on the cell's first text again and again, ten times per loop
+  iteration (so the loop costs little against a call of a few tens of nanoseconds): the
+  fixed cost of a call on a short text that stays in the L1 cache.
+
+A "fresh" and a "second" batch see the same allocator: each makes its copies and as
+many decoy copies, runs the statement once, untimed, over the decoys ("fresh") or over
+its own copies ("second"), drops the decoys, then times its copies. Without that, the
+memory that the untimed calls of "second" free is where its timed calls put their
+results, while a first call finds no such room and faults fresh pages in: on 4 MB strs
+a plain `s + "\n"` measured 1.5x slower on fresh copies than on copies it had already
+copied once, and 1.0x with the decoys. A candidate whose calls are long against that
+(the regex peers) may skip the decoys (`decoys=False`).
+
+The number of calls per timed batch is calibrated so that a batch takes about
+`batch_seconds`, and is at least MIN_CALLS, so that the first call after another
+candidate (which may find the allocator's memory given back and the caches cold) weighs
+as little for every candidate; a fresh batch holds at most FRESH_BYTES_PER_BATCH of
+copies. Only a call slower than SLOW_CALL runs alone, and such a candidate is timed in
+at most SLOW_REPETITIONS of the repetitions, spread over them. The garbage collector is
+off while a cell is timed, as in `timeit`. The result per candidate is the median of its
+per-call times.
 """
 
-import ctypes
 import gc
 import math
 import statistics
+import sys
 import time
 from dataclasses import dataclass, field
+from itertools import repeat
 
 UNROLL = 10
 MIN_CALLS = 5
 SLOW_CALL = 0.1
 SLOW_REPETITIONS = 3
 FRESH_BYTES_PER_BATCH = 64_000_000
+MODES = ("fresh", "second", "same")
 
 
 def fresh_copy(text):
-    """An equal str without the interpreter's cached UTF-8 form (a new object)."""
+    """An equal str that is a new object: nothing that read `text` has touched it."""
     return text[:-1] + text[-1:] if text else ""
-
-
-def cache_utf8(text):
-    """Make the interpreter cache the str's UTF-8 form, as the first C-API UTF-8 read does."""
-    as_utf8 = ctypes.pythonapi.PyUnicode_AsUTF8AndSize
-    as_utf8.restype = ctypes.c_void_p
-    as_utf8.argtypes = [ctypes.py_object, ctypes.c_void_p]
-    if not as_utf8(text, None):
-        raise RuntimeError("PyUnicode_AsUTF8AndSize failed")
-
 
 
 @dataclass
@@ -46,57 +59,74 @@ class Candidate:
     name: str
     statement: str
     namespace: dict
-    # Each call gets a str of its own that has never been read as UTF-8: the cost of the
-    # first call on a new non-ASCII str, which includes the interpreter's encoding.
-    fresh: bool = False
+    mode: str = "fresh"
+    decoys: bool = True
+    # (name, values): a value per text of the cell, bound to `name` for the call on that
+    # text (e.g. the spans of each text).
+    per_text: tuple = None
     samples: list = field(default_factory=list)
     calls: int = 0
+
+    def __post_init__(self):
+        if self.mode not in MODES:
+            raise ValueError(f"mode {self.mode!r} is not one of {MODES}")
 
     def compile(self, unroll):
         names = sorted(self.namespace)
         defaults = "".join(f", {n}={n}" for n in names)
-        if self.fresh:
-            source = f"def batch(xs, s{defaults}):\n    for s in xs:\n        {self.statement}\n"
-        else:
+        if self.mode == "same":
             body = "".join(f"        {self.statement}\n" for _ in range(unroll))
             source = f"def batch(n, s{defaults}):\n    for _ in repeat(None, n):\n{body}"
+        else:
+            target = f"s, {self.per_text[0]}" if self.per_text else "s"
+            source = f"def batch(xs{defaults}):\n    for {target} in xs:\n        {self.statement}\n"
         scope = dict(self.namespace)
-        scope["repeat"] = __import__("itertools").repeat
+        scope["repeat"] = repeat
         exec(compile(source, f"<candidate {self.name}>", "exec"), scope)
         return scope["batch"]
 
-    def run_batch(self, text, calls):
-        """Seconds per call of one batch of `calls` calls."""
-        if self.fresh:
-            xs = [fresh_copy(text) for _ in range(calls)]
-            start = time.perf_counter()
-            self._batch(xs, text)
-            elapsed = time.perf_counter() - start
-            del xs
-            return elapsed / calls
-        iterations = max(1, calls // self._unroll)
-        start = time.perf_counter()
-        self._batch(iterations, text)
-        return (time.perf_counter() - start) / (iterations * self._unroll)
+    def copies(self, texts, calls):
+        if self.per_text:
+            values = self.per_text[1]
+            return [(fresh_copy(texts[i % len(texts)]), values[i % len(texts)]) for i in range(calls)]
+        return [fresh_copy(texts[i % len(texts)]) for i in range(calls)]
 
-    def calibrate(self, text, batch_seconds):
+    def run_batch(self, texts, calls):
+        """Seconds per call of one batch of `calls` calls."""
+        if self.mode == "same":
+            iterations = max(1, calls // self._unroll)
+            start = time.perf_counter()
+            self._batch(iterations, texts[0])
+            return (time.perf_counter() - start) / (iterations * self._unroll)
+        xs = self.copies(texts, calls)
+        if self.mode == "second" or self.decoys:
+            decoys = self.copies(texts, calls)
+            self._batch(xs if self.mode == "second" else decoys)
+            del decoys
+        start = time.perf_counter()
+        self._batch(xs)
+        elapsed = time.perf_counter() - start
+        del xs
+        return elapsed / calls
+
+    def calibrate(self, texts, batch_seconds):
         self._unroll = 1
         self._batch = self.compile(1)
-        once = self.run_batch(text, 1)
+        once = self.run_batch(texts, 1)
         if once < SLOW_CALL:
-            once = min(once, self.run_batch(text, 1))
+            once = min(once, self.run_batch(texts, 1))
         self.slow = once >= SLOW_CALL
         if self.slow:
             self.calls = 1
             return
-        if self.fresh:
-            most = max(1, FRESH_BYTES_PER_BATCH // max(1, len(text)))
+        if self.mode != "same":
+            most = max(1, FRESH_BYTES_PER_BATCH // sys.getsizeof(texts[0]))
             self.calls = max(1, min(most, max(MIN_CALLS, math.ceil(batch_seconds / max(once, 1e-9)))))
             return
         if once * UNROLL < batch_seconds:
             self._unroll = UNROLL
             self._batch = self.compile(UNROLL)
-            per_call = self.run_batch(text, UNROLL)
+            per_call = self.run_batch(texts, UNROLL)
             self.calls = UNROLL * max(1, math.ceil(batch_seconds / max(per_call * UNROLL, 1e-9)))
         else:
             self.calls = MIN_CALLS
@@ -112,22 +142,27 @@ def spread(total, count):
     return {round(i * (total - 1) / (count - 1)) for i in range(count)}
 
 
-def time_side_by_side(text, candidates, repetitions, batch_seconds):
-    """Fill each candidate's samples with `repetitions` interleaved per-call times."""
+def time_side_by_side(texts, candidates, repetitions, batch_seconds):
+    """Fill each candidate's samples with `repetitions` interleaved per-call times.
+
+    `texts`: one str, or the cell's texts (equal in size, the first one for "same").
+    """
+    if isinstance(texts, str):
+        texts = [texts]
     gc.collect()
     was_enabled = gc.isenabled()
     gc.disable()
     try:
         for candidate in candidates:
             candidate.samples = []
-            candidate.calibrate(text, batch_seconds)
+            candidate.calibrate(texts, batch_seconds)
         slow_reps = spread(repetitions, min(repetitions, SLOW_REPETITIONS))
         for rep in range(repetitions):
             shift = rep % len(candidates)
             for candidate in candidates[shift:] + candidates[:shift]:
                 if candidate.slow and rep not in slow_reps:
                     continue
-                candidate.samples.append(candidate.run_batch(text, candidate.calls))
+                candidate.samples.append(candidate.run_batch(texts, candidate.calls))
     finally:
         if was_enabled:
             gc.enable()
