@@ -40,7 +40,11 @@ def sweep(tmp_path_factory):
     env = dict(os.environ)
     # Ahead of any sanitizer runtime that the suite runs under, so that its operator new is the one used.
     preloaded = env.get("LD_PRELOAD", "")
-    env["LD_PRELOAD"] = f"{shim} {preloaded}".strip()
+    if env.get("SCAN_TEST_QEMU"):
+        # Under qemu-user the library is for the emulated program, not for the emulator.
+        env["QEMU_SET_ENV"] = f"LD_PRELOAD={shim}"
+    else:
+        env["LD_PRELOAD"] = f"{shim} {preloaded}".strip()
     if "asan" in preloaded:
         env["ASAN_OPTIONS"] = env.get("ASAN_OPTIONS", "") + ":verify_asan_link_order=0"
     env["PYTHONPATH"] = os.pathsep.join([os.path.dirname(_scan.__file__), HERE, env.get("PYTHONPATH", "")])
