@@ -187,10 +187,7 @@ def emit(table, pool):
     versions = sorted(set(r.version for r in table.records), key=lambda v: tuple(map(int, v.split("."))))
     count = "kRecordCount"
     return cpp_writer.header_and_source("emoji_columns", EMOJI_SOURCES, ["database/layout.hpp"], [
-        [cpp_writer.constant(count, len(table.records)),
-         cpp_writer.constant("kGroupCount", len(table.groups)),
-         cpp_writer.constant("kEmojiTextsEnd", ranges[-1][1]),
-         cpp_writer.constant("kLongestEnglishName", max(e - s for s, e in english))],
+        cpp_writer.constant(count, len(table.records)),
         [cpp_writer.declaration("TextRange", "kEmojiText", count),
          cpp_writer.declaration("std::uint8_t", "kEmojiStatus", count),
          cpp_writer.declaration("double", "kEmojiVersion", count),

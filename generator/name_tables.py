@@ -145,8 +145,7 @@ def _emit_name_map(sources, hashed, pool):
         [cpp_writer.constant("kNameMapSeed", hashed.seed, type="std::uint64_t",
                              note="The perfect hash over the English names and aliases (see database/name_hash.hpp)."),
          cpp_writer.constant(slot_count, len(hashed.slots)),
-         cpp_writer.constant(bucket_count, len(hashed.displacements)),
-         cpp_writer.constant("kNameMapKeyCount", sum(1 for s in hashed.slots if s is not None))],
+         cpp_writer.constant(bucket_count, len(hashed.displacements))],
         [cpp_writer.declaration("NameMapSlot", "kNameMapSlots", slot_count),
          cpp_writer.declaration("NameMapDisplacement", "kNameMapDisplacements", bucket_count)],
     ], [

@@ -10,9 +10,6 @@
 namespace scan::db::generated {
 
 inline constexpr std::uint32_t kRecordCount = 5225;
-inline constexpr std::uint32_t kGroupCount = 3953;
-inline constexpr std::uint32_t kEmojiTextsEnd = 63737;
-inline constexpr std::uint32_t kLongestEnglishName = 78;
 
 extern const TextRange kEmojiText[kRecordCount];
 extern const std::uint8_t kEmojiStatus[kRecordCount];

@@ -16,7 +16,6 @@ namespace scan::db::generated {
 inline constexpr std::uint64_t kNameMapSeed = 0;
 inline constexpr std::uint32_t kNameMapSlotCount = 6947;
 inline constexpr std::uint32_t kNameMapBucketCount = 1560;
-inline constexpr std::uint32_t kNameMapKeyCount = 6237;
 
 extern const NameMapSlot kNameMapSlots[kNameMapSlotCount];
 extern const NameMapDisplacement kNameMapDisplacements[kNameMapBucketCount];
