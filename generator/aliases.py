@@ -18,7 +18,7 @@ import re
 
 from . import facts
 from .checks import expect, expect_equal
-from .code_points import VS16, is_regional_flag
+from .code_points import is_regional_flag, without_vs16
 from .data_files import EMOJI_4_TEST, GEMOJI_LISTS, emoji_test_lines, read_json
 from .emoji_table import english_stored_name
 
@@ -63,7 +63,7 @@ def _gemoji_candidates(table, data):
     for g, group in enumerate(table.groups):
         for record in group.records:
             by_text[record.text] = g
-        bare = group.primary.text.replace(chr(VS16), "")
+        bare = without_vs16(group.primary.text)
         expect(by_bare_text.setdefault(bare, g) == g, f"{group.english_name}: no other group has the same bare text")
     candidates = []
     unmatched = []
@@ -72,7 +72,7 @@ def _gemoji_candidates(table, data):
             text = entry.get("emoji")
             if text is None:
                 continue  # a custom image of gemoji, no emoji
-            g = by_text.get(text, by_bare_text.get(text.replace(chr(VS16), "")))
+            g = by_text.get(text, by_bare_text.get(without_vs16(text)))
             if g is None:
                 unmatched.append((name, text, tuple(entry["aliases"])))
                 continue

@@ -68,8 +68,9 @@ def build(names, ucd):
 def emit(measured):
     longest_name, decomposition, bound = measured
     return {"candidate_bound.hpp": cpp_writer.header(EMOJI_SOURCES + NAME_SOURCES + UCD_SOURCES, [], [[
-        cpp_writer.constant("kLongestNameCodePoints", longest_name,
-                            note="Code points of the longest stored name between its colons, in any language or alias."),
+        cpp_writer.constant(
+            "kLongestNameCodePoints", longest_name,
+            note="Code points of the longest stored name between its colons, in any language or alias."),
         cpp_writer.constant("kLongestCanonicalDecomposition", decomposition,
                             note="Code points of the longest full canonical decomposition of a character."),
         cpp_writer.constant("kCandidateCodePointLimit", bound,

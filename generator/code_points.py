@@ -20,6 +20,11 @@ def string_of(*code_points):
     return "".join(map(chr, code_points))
 
 
+def without_vs16(text):
+    """text with every emoji presentation selector taken out."""
+    return text.replace(chr(VS16), "")
+
+
 def keycap(base):
     """The fully-qualified keycap sequence of a base character."""
     return string_of(ord(base), VS16, KEYCAP_MARK)

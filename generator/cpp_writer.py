@@ -29,6 +29,23 @@ def enumerator(enumeration, name):
     return Literal(f"{enumeration}::{name}")
 
 
+def plus(left, right):
+    return Literal(f"{left} + {right}")
+
+
+def shift_right(value, bits):
+    return Literal(f"{value} >> {bits}")
+
+
+def power_of_two(bits):
+    return Literal(f"1u << {bits}")
+
+
+def unsigned_type(byte_width):
+    """The fixed-width unsigned integer type of 1, 2 or 4 bytes."""
+    return {1: "std::uint8_t", 2: "std::uint16_t", 4: "std::uint32_t"}[byte_width]
+
+
 def _value(v):
     """A scalar as written; a tuple as a braced initializer, nested tuples included."""
     if isinstance(v, tuple):

@@ -115,34 +115,39 @@ def _hex_range(first, last, digits):
     return cpp_writer.hex_number(first, digits), cpp_writer.hex_number(last, digits)
 
 
+# The comments of the generated header, line by line.
+_LATIN1_NOTE = """The two first code points from U+0080 to U+00FF; below U+0080 only the
+keycap bases begin a sequence."""
+_BMP_NOTE = f"""Ranges that hold every first code point from U+0100 to U+FFFF, and the keycap
+mark U+{KEYCAP_MARK:04X} (and other code points between them): the coarse
+block test of the scanner."""
+_SUPPLEMENTARY_NOTE = "The same for the first code points above U+FFFF."
+_KEYCAP_NOTE = f"""Every stored sequence that begins with one of these ASCII characters is a
+keycap: the character, maybe U+FE0F, and U+{KEYCAP_MARK:04X}; no other begins
+with an ASCII character."""
+_ROOT_CHILD_NOTE = """Entry (cp & 255) of block kRootChildBlockIndex[cp >> 8] holds, in its low
+16 bits, the trie node that the root's edge for cp leads to, and in its
+high 16 bits the record that ends at that node plus one (0 for none); the
+entry is 0 when no stored sequence begins with cp. Block 0 is empty."""
+
+
 def emit(starts):
     limit, bits, blocks = "kFirstCodePointLimit", "kFirstCodePointBlockBits", "kFirstCodePointBlockCount"
-    index_extent, block_extent = f"{limit} >> {bits}", f"1u << {bits}"
+    index_extent, block_extent = cpp_writer.shift_right(limit, bits), cpp_writer.power_of_two(bits)
     return cpp_writer.header_and_source("emoji_starts", EMOJI_SOURCES, [], [
         [cpp_writer.constant(limit, cpp_writer.hex_number(LIMIT)),
          cpp_writer.constant(bits, BLOCK_BITS),
          cpp_writer.constant(blocks, len(starts.blocks))],
         cpp_writer.struct("CodePointRange", [("std::uint32_t", "first"), ("std::uint32_t", "last")]),
         cpp_writer.constant_array("kLatin1FirstCodePoints", [cpp_writer.hex_number(cp, 2) for cp in starts.latin1],
-                                  note="The two first code points from U+0080 to U+00FF; below U+0080 only the\n"
-                                       "keycap bases begin a sequence."),
+                                  note=_LATIN1_NOTE),
         cpp_writer.constant_array("kBmpStartRanges", [_hex_range(a, b, 4) for a, b in starts.bmp_ranges],
-                                  type="CodePointRange", per_line=4,
-                                  note="Ranges that hold every first code point from U+0100 to U+FFFF, and the keycap\n"
-                                       f"mark U+{KEYCAP_MARK:04X} (and other code points between them): the coarse\n"
-                                       "block test of the scanner."),
+                                  type="CodePointRange", per_line=4, note=_BMP_NOTE),
         cpp_writer.constant("kSupplementaryStartRange", _hex_range(*starts.supplementary_ranges[0], 5),
-                            type="CodePointRange", note="The same for the first code points above U+FFFF."),
-        [cpp_writer.constant_string("kKeycapBases", KEYCAP_BASES,
-                                    note="Every stored sequence that begins with one of these ASCII characters is a\n"
-                                         f"keycap: the character, maybe U+FE0F, and U+{KEYCAP_MARK:04X}; no other begins\n"
-                                         "with an ASCII character."),
+                            type="CodePointRange", note=_SUPPLEMENTARY_NOTE),
+        [cpp_writer.constant_string("kKeycapBases", KEYCAP_BASES, note=_KEYCAP_NOTE),
          cpp_writer.constant("kKeycapMark", cpp_writer.hex_number(KEYCAP_MARK, 4))],
-        [cpp_writer.declaration("std::uint8_t", "kRootChildBlockIndex", index_extent,
-                                note="Entry (cp & 255) of block kRootChildBlockIndex[cp >> 8] holds, in its low\n"
-                                     "16 bits, the trie node that the root's edge for cp leads to, and in its\n"
-                                     "high 16 bits the record that ends at that node plus one (0 for none); the\n"
-                                     "entry is 0 when no stored sequence begins with cp. Block 0 is empty."),
+        [cpp_writer.declaration("std::uint8_t", "kRootChildBlockIndex", index_extent, note=_ROOT_CHILD_NOTE),
          cpp_writer.declaration("std::uint32_t", "kRootChildBlocks", blocks, block_extent)],
     ], [
         cpp_writer.array("std::uint8_t", "kRootChildBlockIndex", [index_extent], starts.block_index, 32),

@@ -46,7 +46,7 @@ def parse_test_data(path):
     """The records of the test data, in file order."""
     records = []
     for cps, status, version, name in emoji_test_lines(path, versioned=True):
-        expect(status in STATUS_CODES, f"known status {status!r} of {cps} in {path}")
+        expect(status in STATUS_CODES, f"the status {status!r} of {cps} in {path} is one of {', '.join(STATUS_CODES)}")
         records.append(Record(cps, STATUS_CODES[status], version, name))
     return records
 

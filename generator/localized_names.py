@@ -13,7 +13,7 @@ the one pattern of its ten digit keycap names, with the digit replaced.
 
 from . import facts
 from .checks import expect, expect_equal
-from .code_points import VS16, is_regional_flag, keycap
+from .code_points import is_regional_flag, keycap, without_vs16
 from .data_files import ANNOTATIONS, DERIVED_ANNOTATIONS, read_json
 
 # The `Other` index order.
@@ -63,7 +63,7 @@ def _load_annotations(data, language):
 
 def _short_name(tables, text):
     for table in tables:
-        for key in (text, text.replace(chr(VS16), "")):
+        for key in (text, without_vs16(text)):
             name = table.get(key)
             if name is not None:
                 return name

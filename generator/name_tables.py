@@ -123,7 +123,7 @@ def _emit_name_tables(sources, spans, alias_ranges, columns, starts, index_rows,
          cpp_writer.declaration("TextRange", "kAliasName", aliases),
          cpp_writer.declaration("TextRange", "kLocalizedName", others, records,
                                 note="Per language and record, its name; (0, 0) where the language has none."),
-         cpp_writer.declaration("std::uint32_t", "kLocalizedIndexStart", f"{others} + 1",
+         cpp_writer.declaration("std::uint32_t", "kLocalizedIndexStart", cpp_writer.plus(others, 1),
                                 note="Block n of kLocalizedIndex is entries kLocalizedIndexStart[n] up to "
                                      "kLocalizedIndexStart[n + 1]."),
          cpp_writer.declaration("LocalizedEntry", "kLocalizedIndex", index,
@@ -132,7 +132,7 @@ def _emit_name_tables(sources, spans, alias_ranges, columns, starts, index_rows,
         cpp_writer.array("AliasSpan", "kAliasSpan", [records], spans, 4),
         cpp_writer.array("TextRange", "kAliasName", [aliases], alias_ranges, 4),
         cpp_writer.nested_array("TextRange", "kLocalizedName", [others, records], columns, 4, labels=languages),
-        cpp_writer.array("std::uint32_t", "kLocalizedIndexStart", [f"{others} + 1"], starts, 16),
+        cpp_writer.array("std::uint32_t", "kLocalizedIndexStart", [cpp_writer.plus(others, 1)], starts, 16),
         cpp_writer.array("LocalizedEntry", "kLocalizedIndex", [index], index_rows, 4),
     ])
 

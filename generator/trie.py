@@ -86,7 +86,8 @@ def check(trie, records):
     expect_equal(sum(1 for _, t, _ in nodes if t < 0), facts.NON_TERMINAL_NODES, "non-terminal nodes")
     root_first, _, root_count = nodes[0]
     expect_equal(root_count, facts.ROOT_EDGES, "edges of the root")
-    expect_equal(max(c for _, _, c in nodes[1:]), facts.MOST_EDGES_BELOW_ROOT, "most edges of a node other than the root")
+    expect_equal(max(c for _, _, c in nodes[1:]), facts.MOST_EDGES_BELOW_ROOT,
+                 "most edges of a node other than the root")
     non_terminal_roots = sorted(cp for cp, child in edges[root_first:root_first + root_count] if nodes[child][1] < 0)
     expect_equal(non_terminal_roots, facts.NON_TERMINAL_ROOT_CHILDREN, "non-terminal children of the root")
     expect_equal(max(_depths(trie)), facts.TRIE_DEPTH, "depth of the trie")

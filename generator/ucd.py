@@ -215,8 +215,8 @@ class Ucd:
             expect_equal(bool(self._alphabetic[cp]), cp in facts.ALPHABETIC, f"Alphabetic of U+{cp:04X}")
         for cp in facts.GRAPHEME_EXTEND:
             expect(self._grapheme_extend[cp], f"Grapheme_Extend of U+{cp:04X}")
-        least = facts.LEAST_CANONICAL_COMPOSITIONS
-        expect(len(self._composition) >= least, f"at least {least} canonical compositions, got {len(self._composition)}")
+        least, found = facts.LEAST_CANONICAL_COMPOSITIONS, len(self._composition)
+        expect(found >= least, f"at least {least} canonical compositions, got {found}")
 
     # Properties -------------------------------------------------------------
 
@@ -402,5 +402,6 @@ def check_nfkc(data_dir, ucd=None):
                     f"{' '.join(f'{ord(c):04X}' for c in actual)}, expected "
                     f"{' '.join(f'{ord(c):04X}' for c in expected)}")
         lines += 1
-    expect(lines > facts.NORMALIZATION_TEST_LINES_ABOVE, f"{NORMALIZATION_TEST} holds the full conformance data ({lines} lines)")
+    expect(lines > facts.NORMALIZATION_TEST_LINES_ABOVE,
+           f"{NORMALIZATION_TEST} holds the full conformance data ({lines} lines)")
     return lines

@@ -42,8 +42,6 @@ def _width(largest):
     return 1 if largest < 0x100 else 2 if largest < 0x10000 else 4
 
 
-_C_TYPES = {1: "std::uint8_t", 2: "std::uint16_t", 4: "std::uint32_t"}
-
 
 class TwoStage:
     """values[cp] == index2[(index1[cp >> shift] << shift) + (cp & mask)]."""
@@ -188,15 +186,16 @@ def check_tables(ucd, per_code_point, records, record_split, data, decomposition
                f"composite U+{composite:04X} decomposes canonically into its pair")
 
 
-def _two_stage_declarations(name, table):
-    return [cpp_writer.constant(f"k{name}Shift", table.shift, type="unsigned"),
-            cpp_writer.declaration(_C_TYPES[table.index1_width], f"k{name}Index1", len(table.index1)),
-            cpp_writer.declaration(_C_TYPES[table.index2_width], f"k{name}Index2", len(table.index2))]
-
-
-def _two_stage_definitions(name, table):
-    return [cpp_writer.array(_C_TYPES[table.index1_width], f"k{name}Index1", [len(table.index1)], table.index1, 24),
-            cpp_writer.array(_C_TYPES[table.index2_width], f"k{name}Index2", [len(table.index2)], table.index2, 24)]
+def _two_stage(name, table):
+    """The declarations and the definitions of a two-stage table: its shift and its two indexes."""
+    indexes = [(f"k{name}Index1", table.index1, table.index1_width),
+               (f"k{name}Index2", table.index2, table.index2_width)]
+    declarations = [cpp_writer.constant(f"k{name}Shift", table.shift, type="unsigned")]
+    declarations += [cpp_writer.declaration(cpp_writer.unsigned_type(width), index_name, len(values))
+                     for index_name, values, width in indexes]
+    definitions = [cpp_writer.array(cpp_writer.unsigned_type(width), index_name, [len(values)], values, 24)
+                   for index_name, values, width in indexes]
+    return declarations, definitions
 
 
 def emit(ucd):
@@ -217,14 +216,23 @@ def emit(ucd):
     total = record_split.size + record_bytes + decomposition_split.size + data_bytes + pair_bytes
     record_count, data_size, pair_count = "kCharacterRecordCount", "kDecompositionDataSize", "kCompositionPairCount"
     hex_number = cpp_writer.hex_number
+    # What unicode_layout.hpp must agree with, bit for bit.
+    layout_facts = [(f"character_flag::{name}", hex_number(bit, 2)) for bit, name in FLAG_NAMES.items()] + [
+        ("decomposition_word::code_point_mask", hex_number(WORD_CODE_POINT_MASK)),
+        ("decomposition_word::length_shift", WORD_LENGTH_SHIFT),
+        ("decomposition_word::length_mask", hex_number(WORD_LENGTH_MASK)),
+        ("decomposition_word::compatibility", hex_number(WORD_COMPATIBILITY))]
+    character_declarations, character_definitions = _two_stage("Character", record_split)
+    decomposition_declarations, decomposition_definitions = _two_stage("Decomposition", decomposition_split)
     return cpp_writer.header_and_source("unicode_tables", UCD_SOURCES, ["database/unicode_layout.hpp"], [
-        cpp_writer.comment(f"Sizes in bytes: character records {record_split.size} (index) + {record_bytes} (records),\n"
-                           f"decompositions {decomposition_split.size} (index) + {data_bytes} (data), "
-                           f"compositions {pair_bytes};\n{total} in all."),
-        _two_stage_declarations("Character", record_split) + [
+        cpp_writer.comment(
+            f"Sizes in bytes: character records {record_split.size} (index) + {record_bytes} (records),\n"
+            f"decompositions {decomposition_split.size} (index) + {data_bytes} (data), compositions {pair_bytes};\n"
+            f"{total} in all."),
+        character_declarations + [
             cpp_writer.constant(record_count, len(records)),
             cpp_writer.declaration("CharacterRecord", "kCharacterRecords", record_count)],
-        _two_stage_declarations("Decomposition", decomposition_split) + [
+        decomposition_declarations + [
             cpp_writer.constant(data_size, len(data)),
             cpp_writer.declaration("std::uint32_t", "kDecompositionData", data_size),
             cpp_writer.constant("kDecompositionDepth", depth, type="unsigned",
@@ -232,16 +240,12 @@ def emit(ucd):
         [cpp_writer.constant(pair_count, len(pairs)),
          cpp_writer.declaration("CompositionPair", "kCompositionPairs", pair_count)],
     ], [
-        [cpp_writer.static_assert_equal(f"character_flag::{name}", hex_number(bit, 2)) for bit, name in FLAG_NAMES.items()]
-        + [cpp_writer.static_assert_equal("decomposition_word::code_point_mask", hex_number(WORD_CODE_POINT_MASK)),
-           cpp_writer.static_assert_equal("decomposition_word::length_shift", WORD_LENGTH_SHIFT),
-           cpp_writer.static_assert_equal("decomposition_word::length_mask", hex_number(WORD_LENGTH_MASK)),
-           cpp_writer.static_assert_equal("decomposition_word::compatibility", hex_number(WORD_COMPATIBILITY))],
-        *_two_stage_definitions("Character", record_split),
+        [cpp_writer.static_assert_equal(left, right) for left, right in layout_facts],
+        *character_definitions,
         cpp_writer.array("CharacterRecord", "kCharacterRecords", [record_count],
                          [(cpp_writer.enumerator("GeneralCategory", category), ccc, hex_number(flags, 2))
                           for category, ccc, flags in records], 3),
-        *_two_stage_definitions("Decomposition", decomposition_split),
+        *decomposition_definitions,
         cpp_writer.array("std::uint32_t", "kDecompositionData", [data_size], [hex_number(w) for w in data], 10),
         cpp_writer.array("CompositionPair", "kCompositionPairs", [pair_count],
                          [(hex_number(a, 4), hex_number(b, 4), hex_number(c, 4)) for (a, b), c in pairs.items()], 4),
