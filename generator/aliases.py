@@ -14,39 +14,19 @@ A candidate equal to its own group's English name, or already in its list, is
 dropped. Every record of a group carries the group's list.
 """
 
-import json
 import re
 
-from checks import expect, expect_equal
-from emoji_table import english_stored_name
+from . import facts
+from .checks import expect, expect_equal
+from .code_points import is_regional_flag, without_vs16
+from .data_files import EMOJI_4_TEST, GEMOJI_LISTS, emoji_test_lines, read_json
+from .emoji_table import english_stored_name
 
-EMOJI_4_TEST = "unicode/emoji-4.0/emoji-test.txt"
-GEMOJI_LISTS = ("gemoji/emoji-2014.json", "gemoji/emoji.json")
-SOURCES = [f"{EMOJI_4_TEST} (Unicode emoji 4.0)", "gemoji/emoji-2014.json, gemoji/emoji.json (gemoji 4.1.0, MIT)"]
-
-VS16 = "\ufe0f"
-REGIONAL_INDICATORS = range(0x1F1E6, 0x1F200)
 UNITED_NATIONS = (0x1F1FA, 0x1F1F3)
 FLAG_FOR = "flag_for_"
 
 _PLAIN_SHORT_NAME = re.compile(r"[a-z0-9_]+")
 _NOT_LOWER_ALNUM = re.compile(r"[^a-z0-9]+")
-
-# English name -> its alias list, exactly.
-KNOWN_LISTS = {
-    ":1st_place_medal:": [],
-    ":Chile:": [":flag_for_Chile:", ":chile:"],
-    ":dog:": [":dog2:"],
-    ":dog_face:": [":dog:"],
-    ":keycap_#:": [":hash:"],
-    ":red_heart:": [":heart:"],
-    ":thumbs_up:": [":thumbsup:", ":+1:"],
-    ":A_button_(blood_type):": [":a:", ":a_button_blood_type:"],
-    ":beetle:": [],
-    ":lady_beetle:": [":beetle:"],
-}
-# English name -> the first alias of its list.
-KNOWN_FIRST = {":Türkiye:": ":flag_for_Turkey:"}
 
 
 class Aliases:
@@ -57,34 +37,12 @@ class Aliases:
         self.unmatched_gemoji = unmatched_gemoji
 
 
-def _is_regional_flag(code_points):
-    return len(code_points) == 2 and all(cp in REGIONAL_INDICATORS for cp in code_points)
-
-
 def _old_region_names(data):
-    """Two regional indicators -> the region's name in emoji 4.0, in stored form without colons."""
+    """Two regional indicators -> the region's name in emoji 4.0, in stored form without colons.
+    The lines of the emoji 4.0 test data carry no version."""
     return {cps: english_stored_name(name)[1:-1]
-            for cps, name in _fully_qualified_emoji_4(data / EMOJI_4_TEST) if _is_regional_flag(cps)}
-
-
-def _fully_qualified_emoji_4(path):
-    """(code points, name) of the fully-qualified lines of the emoji 4.0 test data,
-    whose lines carry no version."""
-    expect(path.is_file(), f"the emoji 4.0 test data {path} exists")
-    found = []
-    with open(path, encoding="utf-8") as f:
-        for line in f:
-            line = line.rstrip("\n")
-            if not line or line.startswith("#"):
-                continue
-            fields, _, comment = line.partition("#")
-            cps, _, status = fields.partition(";")
-            emoji, _, name = comment.strip().partition(" ")
-            code_points = tuple(int(h, 16) for h in cps.split())
-            expect(emoji == "".join(map(chr, code_points)), f"emoji column of {path} agrees: {line!r}")
-            if status.strip() == "fully-qualified":
-                found.append((code_points, name.strip()))
-    return found
+            for cps, status, _, name in emoji_test_lines(data / EMOJI_4_TEST, versioned=False)
+            if status == "fully-qualified" and is_regional_flag(cps)}
 
 
 def _flag_candidates(table, data):
@@ -92,7 +50,7 @@ def _flag_candidates(table, data):
     candidates = []
     for g, group in enumerate(table.groups):
         cps = group.primary.code_points
-        if not _is_regional_flag(cps) or cps == UNITED_NATIONS:
+        if not is_regional_flag(cps) or cps == UNITED_NATIONS:
             continue
         region = old_names.get(cps, group.english_name[1:-1])
         candidates.append((g, ":" + FLAG_FOR + region + ":"))
@@ -105,20 +63,16 @@ def _gemoji_candidates(table, data):
     for g, group in enumerate(table.groups):
         for record in group.records:
             by_text[record.text] = g
-        bare = group.primary.text.replace(VS16, "")
+        bare = without_vs16(group.primary.text)
         expect(by_bare_text.setdefault(bare, g) == g, f"{group.english_name}: no other group has the same bare text")
     candidates = []
     unmatched = []
     for name in GEMOJI_LISTS:
-        path = data / name
-        expect(path.is_file(), f"the alias list {path} exists")
-        with open(path, encoding="utf-8") as f:
-            entries = json.load(f)
-        for entry in entries:
+        for entry in read_json(data / name, "alias list"):
             text = entry.get("emoji")
             if text is None:
                 continue  # a custom image of gemoji, no emoji
-            g = by_text.get(text, by_bare_text.get(text.replace(VS16, "")))
+            g = by_text.get(text, by_bare_text.get(without_vs16(text)))
             if g is None:
                 unmatched.append((name, text, tuple(entry["aliases"])))
                 continue
@@ -168,14 +122,14 @@ def check(table, aliases, old_names, forms):
             expect(seen.setdefault(alias, g) == g, f"alias {alias} belongs to one group")
         flag_for = [i for i, a in enumerate(names) if a.startswith(":" + FLAG_FOR)]
         expect(flag_for in ([], [0]), f"a flag_for alias of {table.groups[g].english_name} comes first, once")
-    flags = [g for g, group in enumerate(table.groups) if _is_regional_flag(group.primary.code_points)]
-    expect_equal(len(flags), 259, "two-letter regional flags")
+    flags = [g for g, group in enumerate(table.groups) if is_regional_flag(group.primary.code_points)]
+    expect_equal(len(flags), facts.REGIONAL_FLAGS, "two-letter regional flags")
     with_flag_for = [g for g in flags if lists[g] and lists[g][0].startswith(":" + FLAG_FOR)]
-    expect_equal(len(with_flag_for), 258, "regional flags with a flag_for alias")
-    expect_equal(len(old_names), 258, "two-letter regional flags in emoji 4.0")
-    for name, expected in KNOWN_LISTS.items():
+    expect_equal(len(with_flag_for), facts.REGIONAL_FLAGS_WITH_FLAG_FOR, "regional flags with a flag_for alias")
+    expect_equal(len(old_names), facts.REGIONAL_FLAGS_IN_EMOJI_4, "two-letter regional flags in emoji 4.0")
+    for name, expected in facts.ALIAS_LISTS.items():
         expect_equal(lists[english[name]], expected, f"aliases of {name}")
-    for name, expected in KNOWN_FIRST.items():
+    for name, expected in facts.FIRST_ALIASES.items():
         expect_equal(lists[english[name]][:1], [expected], f"first alias of {name}")
     # Only gemoji's custom images and names of emoji the table lacks stay unplaced.
     expect(all(text for _, text, _ in aliases.unmatched_gemoji), "every unmatched gemoji entry has a text")

@@ -13,13 +13,10 @@ between the colons has at most L code points, so a candidate of more than
 L * D code points can never be found.
 """
 
-import cpp_writer
-from checks import expect, expect_equal
-from ucd import HANGUL_S_BASE, HANGUL_S_COUNT, HANGUL_T_COUNT
-
-# Measured on the published data; they change only with the data.
-MEASURED_LONGEST_CANONICAL_DECOMPOSITION = 4  # U+1F82 and 35 others
-MEASURED_LONGEST_NAME_CODE_POINTS = 100       # an "es" name
+from . import cpp_writer, facts
+from .checks import expect, expect_equal
+from .data_files import EMOJI_SOURCES, NAME_SOURCES, UCD_SOURCES
+from .ucd import HANGUL_S_BASE, HANGUL_S_COUNT, HANGUL_T_COUNT
 
 
 def canonical_length(ucd, cp, known):
@@ -48,26 +45,18 @@ def longest_canonical_decomposition(ucd, known):
     return max(canonical_length(ucd, cp, known) for cp in candidates)
 
 
-def stored_names(names):
-    """Every stored name of every language and of the alias list, colons included."""
-    texts = list(names.table.english_name)
-    texts += [a for aliases in names.aliases.lists for a in aliases]
-    texts += [n for column in names.localized.columns for n in column if n is not None]
-    return texts
-
-
 def build(names, ucd):
     """(L, D, L * D): the longest stored name between its colons in code points, the
     longest full canonical decomposition, and the candidate bound."""
-    texts = stored_names(names)
+    texts = names.all_names()
     expect(all(len(t) >= 3 and t[0] == ":" and t[-1] == ":" for t in texts),
            "every stored name is wrapped in colons")
     longest_name = max(len(t) - 2 for t in texts)
-    expect_equal(longest_name, MEASURED_LONGEST_NAME_CODE_POINTS,
+    expect_equal(longest_name, facts.LONGEST_NAME_CODE_POINTS,
                  "code points of the longest stored name between its colons")
     known = {}
     decomposition = longest_canonical_decomposition(ucd, known)
-    expect_equal(decomposition, MEASURED_LONGEST_CANONICAL_DECOMPOSITION,
+    expect_equal(decomposition, facts.LONGEST_CANONICAL_DECOMPOSITION,
                  "code points of the longest full canonical decomposition")
     bound = longest_name * decomposition
     # Whoever writes a stored name fully decomposed stays within the bound.
@@ -76,23 +65,15 @@ def build(names, ucd):
     return longest_name, decomposition, bound
 
 
-def emit(measured, sources):
+def emit(measured):
     longest_name, decomposition, bound = measured
-    header = cpp_writer.source_comment(sources) + f"""
-#pragma once
-
-#include <cstdint>
-
-namespace scan::db::generated {{
-
-// Code points of the longest stored name between its colons, in any language or alias.
-inline constexpr std::uint32_t kLongestNameCodePoints = {longest_name};
-// Code points of the longest full canonical decomposition of a character.
-inline constexpr std::uint32_t kLongestCanonicalDecomposition = {decomposition};
-// No text of more code points than this has an NFKC form that is a stored
-// name (see generator/candidate_bound.py).
-inline constexpr std::uint32_t kCandidateCodePointLimit = {bound};
-
-}}  // namespace scan::db::generated
-"""
-    return {"candidate_bound.hpp": header}
+    return {"candidate_bound.hpp": cpp_writer.header(EMOJI_SOURCES + NAME_SOURCES + UCD_SOURCES, [], [[
+        cpp_writer.constant(
+            "kLongestNameCodePoints", longest_name,
+            note="Code points of the longest stored name between its colons, in any language or alias."),
+        cpp_writer.constant("kLongestCanonicalDecomposition", decomposition,
+                            note="Code points of the longest full canonical decomposition of a character."),
+        cpp_writer.constant("kCandidateCodePointLimit", bound,
+                            note="No text of more code points than this has an NFKC form that is a stored\n"
+                                 "name (see generator/candidate_bound.py)."),
+    ]])}

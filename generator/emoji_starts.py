@@ -12,8 +12,10 @@ edges). The node table is split into blocks of 256 code points; most blocks
 hold no first code point, so they all share the empty block 0.
 """
 
-import cpp_writer
-from checks import expect, expect_equal
+from . import cpp_writer, facts
+from .checks import expect, expect_equal
+from .code_points import KEYCAP_BASES, KEYCAP_MARK, VS16
+from .data_files import EMOJI_SOURCES
 
 BLOCK_BITS = 8
 # Every first code point lies below this; the node table covers nothing above.
@@ -22,10 +24,6 @@ LIMIT = 0x20000
 # of the coarse block test.
 BMP_RANGE_GAP = 256
 SUPPLEMENTARY_RANGE_GAP = 0x400
-KEYCAP_MARK = 0x20E3
-VS16 = 0xFE0F
-KEYCAP_BASES = "#*0123456789"
-
 
 
 def merged(code_points, gap):
@@ -106,76 +104,52 @@ def build(trie):
            "the coarse ranges hold every first code point above U+FFFF")
     expect(in_ranges(KEYCAP_MARK, starts.bmp_ranges), "the keycap mark lies in a coarse range")
     expect(not in_ranges(VS16, starts.bmp_ranges), "the variation selectors lie outside the coarse ranges")
-    expect(len(starts.bmp_ranges) <= 6, "a handful of coarse ranges below U+10000")
-    expect_equal(len(starts.supplementary_ranges), 1, "coarse ranges above U+FFFF")
+    expect(len(starts.bmp_ranges) <= facts.MOST_BMP_START_RANGES, "a handful of coarse ranges below U+10000")
+    expect_equal(len(starts.supplementary_ranges), facts.SUPPLEMENTARY_START_RANGES, "coarse ranges above U+FFFF")
     expect(max(starts.child_of.values()) < 1 << 16, "node numbers fit 16 bits")
-    # In a str whose characters all lie below U+0100 an emoji can start only at
-    # these two; the keycaps need U+20E3 and the other forms U+FE0F.
-    expect_equal(starts.latin1, [0xA9, 0xAE], "first code points between U+0080 and U+00FF")
-    expect_equal(KEYCAP_BASES, "#*0123456789", "the keycap bases that the scanner tests by value")
+    expect_equal(starts.latin1, facts.LATIN1_FIRST_CODE_POINTS, "first code points between U+0080 and U+00FF")
     return starts
 
 
-def emit(starts, sources):
-    header = cpp_writer.source_comment(sources) + f"""
-#pragma once
+def _hex_range(first, last, digits):
+    return cpp_writer.hex_number(first, digits), cpp_writer.hex_number(last, digits)
 
-#include <cstdint>
 
-namespace scan::db::generated {{
+# The comments of the generated header, line by line.
+_LATIN1_NOTE = """The two first code points from U+0080 to U+00FF; below U+0080 only the
+keycap bases begin a sequence."""
+_BMP_NOTE = f"""Ranges that hold every first code point from U+0100 to U+FFFF, and the keycap
+mark U+{KEYCAP_MARK:04X} (and other code points between them): the coarse
+block test of the scanner."""
+_SUPPLEMENTARY_NOTE = "The same for the first code points above U+FFFF."
+_KEYCAP_NOTE = f"""Every stored sequence that begins with one of these ASCII characters is a
+keycap: the character, maybe U+FE0F, and U+{KEYCAP_MARK:04X}; no other begins
+with an ASCII character."""
+_ROOT_CHILD_NOTE = """Entry (cp & 255) of block kRootChildBlockIndex[cp >> 8] holds, in its low
+16 bits, the trie node that the root's edge for cp leads to, and in its
+high 16 bits the record that ends at that node plus one (0 for none); the
+entry is 0 when no stored sequence begins with cp. Block 0 is empty."""
 
-inline constexpr std::uint32_t kFirstCodePointLimit = 0x{LIMIT:X};
-inline constexpr std::uint32_t kFirstCodePointBlockBits = {BLOCK_BITS};
-inline constexpr std::uint32_t kFirstCodePointBlockCount = {len(starts.blocks)};
 
-struct CodePointRange {{
-    std::uint32_t first;
-    std::uint32_t last;
-}};
-
-// The two first code points from U+0080 to U+00FF; below U+0080 only the
-// keycap bases begin a sequence.
-inline constexpr std::uint32_t kLatin1FirstCodePoints[] = {{{", ".join("0x%02X" % cp for cp in starts.latin1)}}};
-
-// Ranges that hold every first code point from U+0100 to U+FFFF, and the keycap
-// mark U+{KEYCAP_MARK:04X} (and other code points between them): the coarse
-// block test of the scanner.
-inline constexpr CodePointRange kBmpStartRanges[] = {{
-{cpp_writer.struct_rows((("0x%04X" % a, "0x%04X" % b) for a, b in starts.bmp_ranges), 4)}
-}};
-
-// The same for the first code points above U+FFFF.
-inline constexpr CodePointRange kSupplementaryStartRange = {{{", ".join("0x%05X" % v for v in starts.supplementary_ranges[0])}}};
-
-// Every stored sequence that begins with one of these ASCII characters is a
-// keycap: the character, maybe U+FE0F, and U+{KEYCAP_MARK:04X}; no other begins
-// with an ASCII character.
-inline constexpr char kKeycapBases[] = "{KEYCAP_BASES}";
-inline constexpr std::uint32_t kKeycapMark = 0x{KEYCAP_MARK:04X};
-
-// Entry (cp & 255) of block kRootChildBlockIndex[cp >> 8] holds, in its low
-// 16 bits, the trie node that the root's edge for cp leads to, and in its
-// high 16 bits the record that ends at that node plus one (0 for none); the
-// entry is 0 when no stored sequence begins with cp. Block 0 is empty.
-extern const std::uint8_t kRootChildBlockIndex[kFirstCodePointLimit >> kFirstCodePointBlockBits];
-extern const std::uint32_t kRootChildBlocks[kFirstCodePointBlockCount][1u << kFirstCodePointBlockBits];
-
-}}  // namespace scan::db::generated
-"""
-    blocks = "\n".join("    {\n" + cpp_writer.integer_rows(block, 16) + "\n    }," for block in starts.blocks)
-    body = cpp_writer.source_comment(sources) + f"""
-#include "database/generated/emoji_starts.hpp"
-
-namespace scan::db::generated {{
-
-const std::uint8_t kRootChildBlockIndex[kFirstCodePointLimit >> kFirstCodePointBlockBits] = {{
-{cpp_writer.integer_rows(starts.block_index, 32)}
-}};
-
-const std::uint32_t kRootChildBlocks[kFirstCodePointBlockCount][1u << kFirstCodePointBlockBits] = {{
-{blocks}
-}};
-
-}}  // namespace scan::db::generated
-"""
-    return {"emoji_starts.hpp": header, "emoji_starts.cpp": body}
+def emit(starts):
+    limit, bits, blocks = "kFirstCodePointLimit", "kFirstCodePointBlockBits", "kFirstCodePointBlockCount"
+    index_extent, block_extent = cpp_writer.shift_right(limit, bits), cpp_writer.power_of_two(bits)
+    return cpp_writer.header_and_source("emoji_starts", EMOJI_SOURCES, [], [
+        [cpp_writer.constant(limit, cpp_writer.hex_number(LIMIT)),
+         cpp_writer.constant(bits, BLOCK_BITS),
+         cpp_writer.constant(blocks, len(starts.blocks))],
+        cpp_writer.struct("CodePointRange", [("std::uint32_t", "first"), ("std::uint32_t", "last")]),
+        cpp_writer.constant_array("kLatin1FirstCodePoints", [cpp_writer.hex_number(cp, 2) for cp in starts.latin1],
+                                  note=_LATIN1_NOTE),
+        cpp_writer.constant_array("kBmpStartRanges", [_hex_range(a, b, 4) for a, b in starts.bmp_ranges],
+                                  type="CodePointRange", per_line=4, note=_BMP_NOTE),
+        cpp_writer.constant("kSupplementaryStartRange", _hex_range(*starts.supplementary_ranges[0], 5),
+                            type="CodePointRange", note=_SUPPLEMENTARY_NOTE),
+        [cpp_writer.constant_string("kKeycapBases", KEYCAP_BASES, note=_KEYCAP_NOTE),
+         cpp_writer.constant("kKeycapMark", cpp_writer.hex_number(KEYCAP_MARK, 4))],
+        [cpp_writer.declaration("std::uint8_t", "kRootChildBlockIndex", index_extent, note=_ROOT_CHILD_NOTE),
+         cpp_writer.declaration("std::uint32_t", "kRootChildBlocks", blocks, block_extent)],
+    ], [
+        cpp_writer.array("std::uint8_t", "kRootChildBlockIndex", [index_extent], starts.block_index, 32),
+        cpp_writer.nested_array("std::uint32_t", "kRootChildBlocks", [blocks, block_extent], starts.blocks, 16),
+    ])

@@ -11,20 +11,13 @@ Where a language leaves the keycaps #, * and 10 unnamed, their names follow
 the one pattern of its ten digit keycap names, with the digit replaced.
 """
 
-import json
-
-from checks import expect, expect_equal
+from . import facts
+from .checks import expect, expect_equal
+from .code_points import is_regional_flag, keycap, without_vs16
+from .data_files import ANNOTATIONS, DERIVED_ANNOTATIONS, read_json
 
 # The `Other` index order.
 OTHER_LANGUAGES = ("es", "ja", "ko", "pt", "it", "fr", "de", "fa", "id", "zh", "ru", "tr", "ar")
-
-ANNOTATIONS = "cldr-48/annotations/{}.json"
-DERIVED_ANNOTATIONS = "cldr-48/annotationsDerived/{}.json"
-SOURCES = ["cldr-48/annotations/<lang>.json, cldr-48/annotationsDerived/<lang>.json (CLDR 48.2)"]
-
-VS16 = "\ufe0f"
-KEYCAP = "\ufe0f\u20e3"
-REGIONAL_INDICATORS = range(0x1F1E6, 0x1F200)
 
 # Languages whose names are not lower-cased.
 KEEPS_CASE = frozenset(("zh",))
@@ -37,8 +30,8 @@ DELETED_QUOTATION_MARKS = {"de": "\u201e\u201c\u201d"}
 
 # The digit keycaps, and the other keycaps by the text that stands where the
 # digit stands in a digit keycap's name.
-DIGIT_KEYCAPS = tuple(digit + KEYCAP for digit in "0123456789")
-OTHER_KEYCAPS = {"#" + KEYCAP: "#", "*" + KEYCAP: "*", "\U0001F51F": "10"}
+DIGIT_KEYCAPS = tuple(keycap(digit) for digit in "0123456789")
+OTHER_KEYCAPS = {keycap("#"): "#", keycap("*"): "*", "\U0001F51F": "10"}
 
 # Names that the published annotations do not give: (language, code points of
 # a non-primary record) -> its stored name, which replaces the one it would
@@ -46,33 +39,6 @@ OTHER_KEYCAPS = {"#" + KEYCAP: "#", "*" + KEYCAP: "*", "\U0001F51F": "10"}
 # capitals of the blood group, the emoji form U+1F170 U+FE0F lower-cased.
 EXCEPTIONS = {
     ("ru", (0x1F170,)): ":II_группа_крови:",
-}
-
-# Primary records without a short name, named after the digit keycaps: (language, English name).
-EXPECTED_DERIVED = {("id", ":keycap_#:"), ("id", ":keycap_*:"), ("id", ":keycap_10:")}
-
-# Names of well-known emoji: English name -> {language: name} for every record of the
-# group, and (code points, language) -> name for single records, which take precedence.
-KNOWN_NAMES = {
-    ":1st_place_medal:": {"es": ":medalla_de_oro:", "de": ":goldmedaille:", "ja": ":金メダル:", "zh": ":金牌:"},
-    ":Chile:": {"es": ":bandera_chile:", "de": ":flagge_chile:", "ja": ":旗_チリ:", "zh": ":智利:"},
-    ":dog:": {"es": ":perro:", "de": ":hund:", "ja": ":イヌ:", "zh": ":狗:", "ru": ":собака:"},
-    ":dog_face:": {"es": ":cara_de_perro:", "de": ":hundegesicht:", "ja": ":イヌの顔:", "zh": ":狗脸:"},
-    ":keycap_#:": {"es": ":teclas_#:", "de": ":taste_#:", "ja": ":囲み数字_#:", "zh": ":按键_#:", "id": ":keycap_#:"},
-    ":keycap_*:": {"id": ":keycap_*:"},
-    ":keycap_0:": {"id": ":keycap_0:"},
-    ":keycap_10:": {"id": ":keycap_10:"},
-    ":ATM_sign:": {"de": ":symbol_geldautomat:"},
-    ":information:": {"de": ":buchstabe_i_in_blauem_quadrat:"},
-    ":Japanese_here_button:": {"de": ":schriftzeichen_koko:", "zh": ":日文的“这里”按钮:"},
-    ":red_heart:": {"es": ":corazón_rojo:", "de": ":rotes_herz:", "ja": ":赤いハート:", "zh": ":红心:"},
-    ":thumbs_up:": {"es": ":pulgar_hacia_arriba:", "de": ":daumen_hoch:", "ja": ":サムズアップ:", "zh": ":拇指向上:"},
-    ":A_button_(blood_type):": {"es": ":grupo_sanguíneo_a:", "de": ":großbuchstabe_a_in_rotem_quadrat:",
-                                "ja": ":血液型a型:", "zh": ":A型血:"},
-}
-KNOWN_RECORD_NAMES = {
-    ((0x1F170, 0xFE0F), "ru"): ":ii_группа_крови:",
-    ((0x1F170,), "ru"): ":II_группа_крови:",
 }
 
 
@@ -90,26 +56,18 @@ def _load_annotations(data, language):
     """The two tables text -> short name: the annotations, then the derived annotations."""
     tables = []
     for pattern, top in ((ANNOTATIONS, "annotations"), (DERIVED_ANNOTATIONS, "annotationsDerived")):
-        path = data / pattern.format(language)
-        expect(path.is_file(), f"the CLDR file {path} exists")
-        with open(path, encoding="utf-8") as f:
-            document = json.load(f)
-        entries = document[top]["annotations"]
+        entries = read_json(data / pattern.format(language), "CLDR file")[top]["annotations"]
         tables.append({text: entry["tts"][0] for text, entry in entries.items() if entry.get("tts")})
     return tables
 
 
 def _short_name(tables, text):
     for table in tables:
-        for key in (text, text.replace(VS16, "")):
+        for key in (text, without_vs16(text)):
             name = table.get(key)
             if name is not None:
                 return name
     return None
-
-
-def _is_regional_flag(text):
-    return len(text) == 2 and all(ord(c) in REGIONAL_INDICATORS for c in text)
 
 
 class _CharacterRule(dict):
@@ -181,7 +139,7 @@ def build(table, data, forms):
                 derived.add((language, group.english_name))
             if short_name is None:
                 continue
-            if language in FLAG_BY_REGION_ALONE and _is_regional_flag(text):
+            if language in FLAG_BY_REGION_ALONE and is_regional_flag(group.primary.code_points):
                 short_name = _region_alone(short_name, language, flag_words)
             name = stored_form(short_name, rule, forms)
             for offset in range(len(group.records)):
@@ -196,9 +154,8 @@ def build(table, data, forms):
 
 
 def _apply_exceptions(table, columns):
-    by_text = {r.code_points: eid for eid, r in enumerate(table.records)}
     for (language, code_points), name in EXCEPTIONS.items():
-        eid = by_text.get(code_points)
+        eid = table.id_of(code_points)
         expect(eid is not None, f"the exception record {code_points} exists")
         expect(table.primary_of[eid] != eid, f"the exception record {code_points} is not a primary record")
         column = columns[OTHER_LANGUAGES.index(language)]
@@ -226,19 +183,18 @@ def check(table, names, forms):
         quoted = sorted(name for name in set(column) if name is not None and any(c in forbidden for c in name))
         expect_equal(quoted, [], f"{language} names holding one of the quotation marks {forbidden!r}")
     expect_equal(missing, set(), "primary records without a localized name")
-    expect_equal(names.derived, EXPECTED_DERIVED, "primary records named after the digit keycaps")
+    expect_equal(names.derived, facts.NAMED_AFTER_DIGIT_KEYCAPS, "primary records named after the digit keycaps")
     primary_by_english = {table.english_name[eid]: eid for eid in table.primary_ids}
-    for english, row in KNOWN_NAMES.items():
+    for english, row in facts.LOCALIZED_NAMES.items():
         for language, expected in row.items():
             n = OTHER_LANGUAGES.index(language)
             first = primary_by_english[english]
             for eid in range(first, first + len(table.groups[table.group_of[first]].records)):
-                if (table.records[eid].code_points, language) in KNOWN_RECORD_NAMES:
+                if (table.records[eid].code_points, language) in facts.LOCALIZED_RECORD_NAMES:
                     continue
                 expect_equal(names.columns[n][eid], expected, f"{language} name of record {eid} ({english})")
-    by_text = {r.code_points: eid for eid, r in enumerate(table.records)}
-    for (code_points, language), expected in KNOWN_RECORD_NAMES.items():
-        eid = by_text[code_points]
+    for (code_points, language), expected in facts.LOCALIZED_RECORD_NAMES.items():
+        eid = table.id_of(code_points)
         expect_equal(names.columns[OTHER_LANGUAGES.index(language)][eid], expected,
                      f"{language} name of record {eid}")
 

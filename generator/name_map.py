@@ -12,7 +12,7 @@ A lookup hashes once, reads one pair and compares one stored key. The same
 arithmetic is in src/database/name_hash.hpp; the two must agree bit for bit.
 """
 
-from checks import GenerationError, expect, expect_equal
+from .checks import GenerationError, expect, expect_equal
 
 MASK64 = (1 << 64) - 1
 WORD_MULTIPLIER = 0x9E3779B97F4A7C15

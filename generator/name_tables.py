@@ -6,28 +6,11 @@ record order, then the localized names language by language; a text already in
 the pool is not stored again.
 """
 
-import cpp_writer
-import aliases as alias_lists
-import localized_names
-import name_map
-from checks import expect, expect_equal
-from stored_names import StoredNames
-
-SOURCES = alias_lists.SOURCES + localized_names.SOURCES
-
-# Facts measured on the published data; they change only with the data.
-MEASURED_ALIASES = {
-    "distinct aliases": 2305,
-    "alias entries (all records)": 2930,
-    "records with aliases": 2480,
-    "groups with aliases": 1887,
-    "groups by alias count (0, 1, 2, 3+)": (2066, 1496, 365, 26),
-    "aliases equal to another group's English name": 21,
-    "flag_for aliases": 258,
-    "unmatched gemoji entries": 0,
-}
-MEASURED_DIFFERING_FROM_PRIMARY = {language: 0 for language in localized_names.OTHER_LANGUAGES} | {"ru": 1}
-MEASURED_LONGEST_NAME = 162
+from . import aliases as alias_lists
+from . import cpp_writer, facts, localized_names, name_map
+from .checks import expect, expect_equal
+from .data_files import EMOJI_SOURCES, NAME_SOURCES
+from .stored_names import StoredNames
 
 
 class NameTables:
@@ -36,14 +19,21 @@ class NameTables:
         self.aliases = aliases
         self.localized = localized
 
+    def all_names(self):
+        """Every stored name of every language and of the alias lists, colons included."""
+        texts = list(self.table.english_name)
+        texts += [a for aliases in self.aliases.lists for a in aliases]
+        texts += [n for column in self.localized.columns for n in column if n is not None]
+        return texts
+
 
 def build(table, data, ucd):
     forms = StoredNames(ucd)
     aliases = alias_lists.build(table, data, forms)
     localized = localized_names.build(table, data, forms)
     for name, value in alias_lists.counts(table, aliases).items():
-        expect_equal(value, MEASURED_ALIASES[name], f"alias lists: {name}")
-    expect_equal(localized_names.differing_from_primary(table, localized), MEASURED_DIFFERING_FROM_PRIMARY,
+        expect_equal(value, facts.ALIAS_COUNTS[name], f"alias lists: {name}")
+    expect_equal(localized_names.differing_from_primary(table, localized), facts.DIFFERING_FROM_PRIMARY,
                  "records named differently from their primary record, per language")
     return NameTables(table, aliases, localized)
 
@@ -60,11 +50,13 @@ def name_targets(names):
             english, _ = targets.get(key, (name_map.NO_TARGET, None))
             targets[key] = (english, table.primary_ids[g])
     both = sum(1 for english, alias in targets.values() if english != name_map.NO_TARGET and alias != name_map.NO_TARGET)
-    expect_equal(both, MEASURED_ALIASES["aliases equal to another group's English name"],
+    expect_equal(both, facts.ALIAS_COUNTS["aliases equal to another group's English name"],
                  "name map keys with both targets")
-    expect_equal(len(targets), len(table.groups) + MEASURED_ALIASES["distinct aliases"] - both, "name map keys")
-    expect_equal(targets[b":dog:"], (table.primary_ids[_group(table, ":dog:")], table.primary_ids[_group(table, ":dog_face:")]),
-                 "targets of :dog:")
+    expect_equal(len(targets), len(table.groups) + facts.ALIAS_COUNTS["distinct aliases"] - both, "name map keys")
+    english, alias = facts.DOG_TARGETS
+    expect_equal(targets[english.encode()],
+                 (table.primary_ids[_group(table, english)], table.primary_ids[_group(table, alias)]),
+                 f"targets of {english}")
     return targets
 
 
@@ -81,18 +73,7 @@ def localized_index(names, language):
     return entries
 
 
-def longest_name(names):
-    texts = list(names.table.english_name)
-    texts += [a for lst in names.aliases.lists for a in lst]
-    texts += [n for column in names.localized.columns for n in column if n is not None]
-    return max(len(t.encode()) for t in texts)
-
-
-def _range(pair):
-    return "{%d, %d}" % pair
-
-
-def emit(names, pool, sources):
+def emit(names, pool):
     table = names.table
     record_count = len(table.records)
     alias_ranges = []
@@ -110,9 +91,9 @@ def emit(names, pool, sources):
     starts = [0]
     for block in blocks:
         starts.append(starts[-1] + len(block))
-    index_rows = [(_range(pool.intern(name.decode())), eid) for block in blocks for name, eid in block]
-    longest = longest_name(names)
-    expect_equal(longest, MEASURED_LONGEST_NAME, "bytes of the longest stored name")
+    index_rows = [(pool.intern(name.decode()), eid) for block in blocks for name, eid in block]
+    longest = max(len(t.encode()) for t in names.all_names())
+    expect_equal(longest, facts.LONGEST_STORED_NAME_BYTES, "bytes of the longest stored name")
 
     targets = name_targets(names)
     hashed = name_map.build(targets)
@@ -121,113 +102,55 @@ def emit(names, pool, sources):
               for n in names.localized.columns[localized_names.OTHER_LANGUAGES.index(language)] if n is not None}
     name_map.check(hashed, targets, name_map.non_keys(targets, sorted(others)))
 
-    files = {}
-    files.update(_emit_name_tables(sources, spans, alias_ranges, columns, starts, index_rows, longest))
-    files.update(_emit_name_map(sources, hashed, pool))
-    return files
+    sources = EMOJI_SOURCES + NAME_SOURCES
+    return (_emit_name_tables(sources, spans, alias_ranges, columns, starts, index_rows, longest)
+            | _emit_name_map(sources, hashed, pool))
 
 
 def _emit_name_tables(sources, spans, alias_ranges, columns, starts, index_rows, longest):
     languages = localized_names.OTHER_LANGUAGES
-    header = cpp_writer.source_comment(sources) + f"""
-#pragma once
-
-#include <cstdint>
-
-#include "database/generated/emoji_columns.hpp"
-#include "database/name_layout.hpp"
-
-namespace scan::db::generated {{
-
-// The other languages, in column order: {" ".join(languages)}.
-inline constexpr std::uint32_t kOtherLanguageCount = {len(languages)};
-inline constexpr std::uint32_t kAliasNameCount = {len(alias_ranges)};
-inline constexpr std::uint32_t kLocalizedIndexSize = {starts[-1]};
-// Bytes of the longest stored name of any language or alias, colons included.
-inline constexpr std::uint32_t kLongestStoredName = {longest};
-
-// Per record, its run of kAliasName; the runs follow EmojiId order without gaps.
-extern const AliasSpan kAliasSpan[kRecordCount];
-extern const TextRange kAliasName[kAliasNameCount];
-// Per language and record, its name; (0, 0) where the language has none.
-extern const TextRange kLocalizedName[kOtherLanguageCount][kRecordCount];
-// Block n of kLocalizedIndex is entries kLocalizedIndexStart[n] up to kLocalizedIndexStart[n + 1].
-extern const std::uint32_t kLocalizedIndexStart[kOtherLanguageCount + 1];
-// Per language, the names of the primary records, sorted by their bytes.
-extern const LocalizedEntry kLocalizedIndex[kLocalizedIndexSize];
-
-}}  // namespace scan::db::generated
-"""
-    column_text = "\n".join(
-        f"    // {language}\n    {{\n{cpp_writer.struct_rows(column)}\n    }},"
-        for language, column in zip(languages, columns))
-    body = cpp_writer.source_comment(sources) + f"""
-#include "database/generated/name_tables.hpp"
-
-namespace scan::db::generated {{
-
-const AliasSpan kAliasSpan[kRecordCount] = {{
-{cpp_writer.struct_rows(spans)}
-}};
-
-const TextRange kAliasName[kAliasNameCount] = {{
-{cpp_writer.struct_rows(alias_ranges)}
-}};
-
-const TextRange kLocalizedName[kOtherLanguageCount][kRecordCount] = {{
-{column_text}
-}};
-
-const std::uint32_t kLocalizedIndexStart[kOtherLanguageCount + 1] = {{
-{cpp_writer.integer_rows(starts)}
-}};
-
-const LocalizedEntry kLocalizedIndex[kLocalizedIndexSize] = {{
-{cpp_writer.struct_rows(index_rows)}
-}};
-
-}}  // namespace scan::db::generated
-"""
-    return {"name_tables.hpp": header, "name_tables.cpp": body}
+    records, others, aliases, index = "kRecordCount", "kOtherLanguageCount", "kAliasNameCount", "kLocalizedIndexSize"
+    includes = [cpp_writer.generated("emoji_columns.hpp"), "database/name_layout.hpp"]
+    return cpp_writer.header_and_source("name_tables", sources, includes, [
+        [cpp_writer.constant(others, len(languages),
+                             note=f"The other languages, in column order: {' '.join(languages)}."),
+         cpp_writer.constant(aliases, len(alias_ranges)),
+         cpp_writer.constant(index, starts[-1]),
+         cpp_writer.constant("kLongestStoredName", longest,
+                             note="Bytes of the longest stored name of any language or alias, colons included.")],
+        [cpp_writer.declaration("AliasSpan", "kAliasSpan", records,
+                                note="Per record, its run of kAliasName; the runs follow EmojiId order without gaps."),
+         cpp_writer.declaration("TextRange", "kAliasName", aliases),
+         cpp_writer.declaration("TextRange", "kLocalizedName", others, records,
+                                note="Per language and record, its name; (0, 0) where the language has none."),
+         cpp_writer.declaration("std::uint32_t", "kLocalizedIndexStart", cpp_writer.plus(others, 1),
+                                note="Block n of kLocalizedIndex is entries kLocalizedIndexStart[n] up to "
+                                     "kLocalizedIndexStart[n + 1]."),
+         cpp_writer.declaration("LocalizedEntry", "kLocalizedIndex", index,
+                                note="Per language, the names of the primary records, sorted by their bytes.")],
+    ], [
+        cpp_writer.array("AliasSpan", "kAliasSpan", [records], spans, 4),
+        cpp_writer.array("TextRange", "kAliasName", [aliases], alias_ranges, 4),
+        cpp_writer.nested_array("TextRange", "kLocalizedName", [others, records], columns, 4, labels=languages),
+        cpp_writer.array("std::uint32_t", "kLocalizedIndexStart", [cpp_writer.plus(others, 1)], starts, 16),
+        cpp_writer.array("LocalizedEntry", "kLocalizedIndex", [index], index_rows, 4),
+    ])
 
 
 def _emit_name_map(sources, hashed, pool):
-    slots = [("{0, 0}", name_map.NO_TARGET, name_map.NO_TARGET) if s is None
-             else (_range(pool.intern(s[0].decode())), s[1], s[2]) for s in hashed.slots]
-    header = cpp_writer.source_comment(sources) + f"""
-#pragma once
-
-#include <cstdint>
-
-#include "database/name_layout.hpp"
-
-namespace scan::db::generated {{
-
-// The perfect hash over the English names and aliases (see database/name_hash.hpp).
-inline constexpr std::uint64_t kNameMapSeed = {hashed.seed};
-inline constexpr std::uint32_t kNameMapSlotCount = {len(hashed.slots)};
-inline constexpr std::uint32_t kNameMapBucketCount = {len(hashed.displacements)};
-inline constexpr std::uint32_t kNameMapKeyCount = {sum(1 for s in hashed.slots if s is not None)};
-
-extern const NameMapSlot kNameMapSlots[kNameMapSlotCount];
-extern const NameMapDisplacement kNameMapDisplacements[kNameMapBucketCount];
-
-}}  // namespace scan::db::generated
-"""
-    body = cpp_writer.source_comment(sources) + f"""
-#include "database/generated/name_map.hpp"
-
-namespace scan::db::generated {{
-
-// Key, English target, alias target; {name_map.NO_TARGET} for none. Empty slots have the key (0, 0).
-const NameMapSlot kNameMapSlots[kNameMapSlotCount] = {{
-{cpp_writer.struct_rows(slots)}
-}};
-
-const NameMapDisplacement kNameMapDisplacements[kNameMapBucketCount] = {{
-{cpp_writer.struct_rows(hashed.displacements, 8)}
-}};
-
-}}  // namespace scan::db::generated
-"""
-    return {"name_map.hpp": header, "name_map.cpp": body}
+    empty = ((0, 0), name_map.NO_TARGET, name_map.NO_TARGET)
+    slots = [empty if s is None else (pool.intern(s[0].decode()), s[1], s[2]) for s in hashed.slots]
+    slot_count, bucket_count = "kNameMapSlotCount", "kNameMapBucketCount"
+    return cpp_writer.header_and_source("name_map", sources, ["database/name_layout.hpp"], [
+        [cpp_writer.constant("kNameMapSeed", hashed.seed, type="std::uint64_t",
+                             note="The perfect hash over the English names and aliases (see database/name_hash.hpp)."),
+         cpp_writer.constant(slot_count, len(hashed.slots)),
+         cpp_writer.constant(bucket_count, len(hashed.displacements))],
+        [cpp_writer.declaration("NameMapSlot", "kNameMapSlots", slot_count),
+         cpp_writer.declaration("NameMapDisplacement", "kNameMapDisplacements", bucket_count)],
+    ], [
+        cpp_writer.array("NameMapSlot", "kNameMapSlots", [slot_count], slots, 4,
+                         note=f"Key, English target, alias target; {name_map.NO_TARGET} for none. "
+                              "Empty slots have the key (0, 0)."),
+        cpp_writer.array("NameMapDisplacement", "kNameMapDisplacements", [bucket_count], hashed.displacements, 8),
+    ])

@@ -1,5 +1,7 @@
 """The one UTF-8 text that holds every emoji text and every name."""
 
+from . import cpp_writer
+
 
 class StringPool:
     def __init__(self):
@@ -27,3 +29,14 @@ class StringPool:
 
     def data(self):
         return b"".join(self._parts)
+
+
+def emit(pool, sources):
+    size = cpp_writer.plus("kStringPoolSize", 1)
+    return cpp_writer.header_and_source("string_pool", sources, [], [
+        cpp_writer.constant("kStringPoolSize", pool.size),
+        cpp_writer.declaration("char", "kStringPool", size,
+                               note="Every emoji text and every name, UTF-8; one byte more for the final NUL."),
+    ], [
+        cpp_writer.string_array("kStringPool", size, pool.data()),
+    ])

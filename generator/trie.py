@@ -7,8 +7,9 @@ to node k + 1 and each node's edges are one sorted, contiguous run.
 
 from collections import deque
 
-import cpp_writer
-from checks import expect, expect_equal
+from . import cpp_writer, facts
+from .checks import expect, expect_equal
+from .data_files import EMOJI_SOURCES
 
 
 class Trie:
@@ -67,8 +68,8 @@ def check(trie, records):
     # The lookups stop at an ASCII character after the first without reading the trie.
     expect(all(cp >= 0x80 for r in records for cp in r.code_points[1:]),
            "no stored sequence holds an ASCII character after its first")
-    expect_equal(len(nodes), 6138, "trie nodes")
-    expect_equal(len(edges), 6137, "trie edges")
+    expect_equal(len(nodes), facts.TRIE_NODES, "trie nodes")
+    expect_equal(len(edges), facts.TRIE_EDGES, "trie edges")
     for k, (_, child) in enumerate(edges):
         expect_equal(child, k + 1, f"edge {k} leads to node k + 1")
     running = 0
@@ -80,15 +81,16 @@ def check(trie, records):
         expect(count > 0 or term >= 0, f"leaf {n} is terminal")
     terminals = sorted(t for _, t, _ in nodes if t >= 0)
     expect_equal(terminals, list(range(len(records))), "every record is the terminal of exactly one node")
-    expect_equal(sum(1 for _, t, c in nodes if t >= 0 and c > 0), 1526, "terminal nodes with children")
-    expect_equal(sum(1 for _, t, _ in nodes if t < 0), 913, "non-terminal nodes")
+    expect_equal(sum(1 for _, t, c in nodes if t >= 0 and c > 0), facts.TERMINALS_WITH_CHILDREN,
+                 "terminal nodes with children")
+    expect_equal(sum(1 for _, t, _ in nodes if t < 0), facts.NON_TERMINAL_NODES, "non-terminal nodes")
     root_first, _, root_count = nodes[0]
-    expect_equal(root_count, 1438, "edges of the root")
-    expect_equal(max(c for _, _, c in nodes[1:]), 30, "most edges of a node other than the root")
+    expect_equal(root_count, facts.ROOT_EDGES, "edges of the root")
+    expect_equal(max(c for _, _, c in nodes[1:]), facts.MOST_EDGES_BELOW_ROOT,
+                 "most edges of a node other than the root")
     non_terminal_roots = sorted(cp for cp, child in edges[root_first:root_first + root_count] if nodes[child][1] < 0)
-    expect_equal(non_terminal_roots, sorted([ord(c) for c in "#*0123456789"] + list(range(0x1F1E6, 0x1F200))),
-                 "non-terminal children of the root")
-    expect_equal(max(_depths(trie)), 10, "depth of the trie")
+    expect_equal(non_terminal_roots, facts.NON_TERMINAL_ROOT_CHILDREN, "non-terminal children of the root")
+    expect_equal(max(_depths(trie)), facts.TRIE_DEPTH, "depth of the trie")
     # Every record's sequence leads to its own terminal.
     for eid, record in enumerate(records):
         node = 0
@@ -98,41 +100,18 @@ def check(trie, records):
         expect_equal(nodes[node][1], eid, f"the path of record {eid} ends at its terminal")
 
 
-def emit(trie, sources):
-    root_first, _, root_count = trie.nodes[0]
-    header = cpp_writer.source_comment(sources) + f"""
-#pragma once
-
-#include <cstdint>
-
-#include "database/layout.hpp"
-
-namespace scan::db::generated {{
-
-inline constexpr std::uint32_t kTrieNodeCount = {len(trie.nodes)};
-inline constexpr std::uint32_t kTrieEdgeCount = {len(trie.edges)};
-inline constexpr std::uint32_t kTrieDepth = {max(_depths(trie))};
-
-extern const TrieNode kTrieNodes[kTrieNodeCount];
-extern const TrieEdge kTrieEdges[kTrieEdgeCount];
-
-}}  // namespace scan::db::generated
-"""
-    body = cpp_writer.source_comment(sources) + f"""
-#include "database/generated/trie_tables.hpp"
-
-namespace scan::db::generated {{
-
-// {{first_edge, terminal, edge_count}}, breadth first from the root.
-const TrieNode kTrieNodes[kTrieNodeCount] = {{
-{cpp_writer.struct_rows(trie.nodes, 6)}
-}};
-
-// {{code_point, child}}; edge k leads to node k + 1.
-const TrieEdge kTrieEdges[kTrieEdgeCount] = {{
-{cpp_writer.struct_rows(("0x%X" % cp, child) for cp, child in trie.edges)}
-}};
-
-}}  // namespace scan::db::generated
-"""
-    return {"trie_tables.hpp": header, "trie_tables.cpp": body}
+def emit(trie):
+    nodes, edges = "kTrieNodeCount", "kTrieEdgeCount"
+    return cpp_writer.header_and_source("trie_tables", EMOJI_SOURCES, ["database/layout.hpp"], [
+        [cpp_writer.constant(nodes, len(trie.nodes)),
+         cpp_writer.constant(edges, len(trie.edges)),
+         cpp_writer.constant("kTrieDepth", max(_depths(trie)))],
+        [cpp_writer.declaration("TrieNode", "kTrieNodes", nodes),
+         cpp_writer.declaration("TrieEdge", "kTrieEdges", edges)],
+    ], [
+        cpp_writer.array("TrieNode", "kTrieNodes", [nodes], trie.nodes, 6,
+                         note="{first_edge, terminal, edge_count}, breadth first from the root."),
+        cpp_writer.array("TrieEdge", "kTrieEdges", [edges],
+                         [(cpp_writer.hex_number(cp), child) for cp, child in trie.edges], 4,
+                         note="{code_point, child}; edge k leads to node k + 1."),
+    ])

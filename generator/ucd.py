@@ -10,19 +10,10 @@ and NormalizationTest.txt is the reference that NFKC here is checked against.
 
 from pathlib import Path
 
-from checks import GenerationError, expect, expect_equal
-
-UCD_VERSION = "17.0.0"
-UCD_FOLDER = f"unicode/ucd-{UCD_VERSION}"
-UNICODE_DATA = f"{UCD_FOLDER}/UnicodeData.txt"
-DERIVED_CORE_PROPERTIES = f"{UCD_FOLDER}/DerivedCoreProperties.txt"
-DERIVED_NORMALIZATION_PROPS = f"{UCD_FOLDER}/DerivedNormalizationProps.txt"
-COMPOSITION_EXCLUSIONS = f"{UCD_FOLDER}/CompositionExclusions.txt"
-NORMALIZATION_TEST = f"{UCD_FOLDER}/NormalizationTest.txt"
-
-# Every file the tables are made from, for the header comments of generated files.
-SOURCES = [f"{name} (UCD {UCD_VERSION})" for name in (
-    UNICODE_DATA, DERIVED_CORE_PROPERTIES, DERIVED_NORMALIZATION_PROPS, COMPOSITION_EXCLUSIONS)]
+from . import facts
+from .checks import GenerationError, expect, expect_equal
+from .data_files import (COMPOSITION_EXCLUSIONS, DERIVED_CORE_PROPERTIES, DERIVED_NORMALIZATION_PROPS,
+                         NORMALIZATION_TEST, UCD_FOLDER, UCD_TABLE_FILES, UNICODE_DATA, data_lines, require)
 
 CODE_POINT_LIMIT = 0x110000
 
@@ -63,18 +54,9 @@ def _bytes_or(*flag_arrays):
 def _ucd_root(data_dir):
     """The UCD folder under the top data folder (the UCD folder itself is accepted too)."""
     data_dir = Path(data_dir)
-    if (data_dir / "UnicodeData.txt").is_file():
+    if (data_dir / UNICODE_DATA).is_file():
         return data_dir
     return data_dir / UCD_FOLDER
-
-
-def _data_lines(path):
-    """(fields, line number) of every line that holds data, comments stripped."""
-    with open(path, encoding="utf-8") as f:
-        for number, line in enumerate(f, 1):
-            line = line.split("#", 1)[0].strip()
-            if line:
-                yield [field.strip() for field in line.split(";")], number
 
 
 def _code_point_range(text):
@@ -85,7 +67,7 @@ def _code_point_range(text):
 def _property_ranges(path, wanted):
     """property name -> list of (first, last) for the properties in wanted."""
     ranges = {name: [] for name in wanted}
-    for fields, _ in _data_lines(path):
+    for fields, _ in data_lines(path):
         if len(fields) >= 2 and fields[1] in ranges:
             ranges[fields[1]].append(_code_point_range(fields[0]))
     return ranges
@@ -121,20 +103,19 @@ class Ucd:
     @classmethod
     def load(cls, data_dir):
         root = _ucd_root(data_dir)
-        for name in ("UnicodeData.txt", "DerivedCoreProperties.txt", "DerivedNormalizationProps.txt",
-                     "CompositionExclusions.txt"):
-            expect((root / name).is_file(), f"the UCD file {root / name} exists")
+        for name in UCD_TABLE_FILES:
+            require(root / name, "UCD file")
         ucd = cls()
-        ucd._load_unicode_data(root / "UnicodeData.txt")
-        core = _property_ranges(root / "DerivedCoreProperties.txt", ("Alphabetic", "Grapheme_Extend"))
+        ucd._load_unicode_data(root / UNICODE_DATA)
+        core = _property_ranges(root / DERIVED_CORE_PROPERTIES, ("Alphabetic", "Grapheme_Extend"))
         ucd._alphabetic = _flag_array(core["Alphabetic"])
         ucd._grapheme_extend = _flag_array(core["Grapheme_Extend"])
-        fce = _property_ranges(root / "DerivedNormalizationProps.txt", ("Full_Composition_Exclusion",))
+        fce = _property_ranges(root / DERIVED_NORMALIZATION_PROPS, ("Full_Composition_Exclusion",))
         excluded = set()
         for first, last in fce["Full_Composition_Exclusion"]:
             excluded.update(range(first, last + 1))
         ucd._full_composition_exclusion = frozenset(excluded)
-        ucd._check_exclusions(root / "CompositionExclusions.txt")
+        ucd._check_exclusions(root / COMPOSITION_EXCLUSIONS)
         ucd._check_derived(root)
         ucd._build_composition()
         ucd._check_counts()
@@ -142,7 +123,7 @@ class Ucd:
 
     def _load_unicode_data(self, path):
         range_start = None
-        for fields, number in _data_lines(path):
+        for fields, number in data_lines(path):
             expect_equal(len(fields), 15, f"field count of UnicodeData.txt line {number}")
             cp = int(fields[0], 16)
             name, category, ccc = fields[1], fields[2], int(fields[3])
@@ -179,7 +160,7 @@ class Ucd:
         """Full_Composition_Exclusion is the listed exclusions plus singletons and non-starter
         decompositions; the derived file and the rule must agree."""
         listed = set()
-        for fields, _ in _data_lines(path):
+        for fields, _ in data_lines(path):
             first, last = _code_point_range(fields[0])
             listed.update(range(first, last + 1))
         derived = set(listed)
@@ -197,7 +178,7 @@ class Ucd:
         path = root / "DerivedGeneralCategory.txt"
         if path.is_file():
             derived = ["Cn"] * CODE_POINT_LIMIT
-            for fields, _ in _data_lines(path):
+            for fields, _ in data_lines(path):
                 first, last = _code_point_range(fields[0])
                 derived[first:last + 1] = [fields[1]] * (last - first + 1)
             mismatch = next((cp for cp in range(CODE_POINT_LIMIT) if derived[cp] != self._category[cp]), None) \
@@ -206,7 +187,7 @@ class Ucd:
         path = root / "DerivedCombiningClass.txt"
         if path.is_file():
             derived = bytearray(CODE_POINT_LIMIT)
-            for fields, _ in _data_lines(path):
+            for fields, _ in data_lines(path):
                 first, last = _code_point_range(fields[0])
                 derived[first:last + 1] = bytes([int(fields[1])]) * (last - first + 1)
             expect(derived == self._combining_class, "DerivedCombiningClass.txt agrees with UnicodeData.txt")
@@ -226,25 +207,21 @@ class Ucd:
         self._composition_seconds = frozenset(seconds)
 
     def _check_counts(self):
-        expect_equal(self._category[0x41], "Lu", "general category of U+0041")
-        expect_equal(self._category[0x10FFFF], "Cn", "general category of U+10FFFF")
-        expect_equal(self._category[0x9FFF], "Lo", "general category of U+9FFF (CJK range)")
-        expect_equal(self._combining_class[0x301], 230, "combining class of U+0301")
-        expect(self._alphabetic[0x41] and not self._alphabetic[0x30], "Alphabetic of U+0041 and U+0030")
-        expect(self._grapheme_extend[0x301] and self._grapheme_extend[0x200C], "Grapheme_Extend of U+0301, U+200C")
-        # Unicode 16.0 added compositions (Kirat Rai, Tulu-Tigalari, ...); 17.0 keeps them.
-        expect(len(self._composition) >= 941, f"at least 941 canonical compositions, got {len(self._composition)}")
+        for cp, category in facts.GENERAL_CATEGORIES_OF.items():
+            expect_equal(self._category[cp], category, f"general category of U+{cp:04X}")
+        for cp, ccc in facts.COMBINING_CLASSES_OF.items():
+            expect_equal(self._combining_class[cp], ccc, f"combining class of U+{cp:04X}")
+        for cp in facts.ALPHABETIC + facts.NOT_ALPHABETIC:
+            expect_equal(bool(self._alphabetic[cp]), cp in facts.ALPHABETIC, f"Alphabetic of U+{cp:04X}")
+        for cp in facts.GRAPHEME_EXTEND:
+            expect(self._grapheme_extend[cp], f"Grapheme_Extend of U+{cp:04X}")
+        least, found = facts.LEAST_CANONICAL_COMPOSITIONS, len(self._composition)
+        expect(found >= least, f"at least {least} canonical compositions, got {found}")
 
     # Properties -------------------------------------------------------------
 
     def general_category(self, cp):
         return self._category[cp] if 0 <= cp < CODE_POINT_LIMIT else "Cn"
-
-    def is_alphabetic(self, cp):
-        return 0 <= cp < CODE_POINT_LIMIT and bool(self._alphabetic[cp])
-
-    def is_grapheme_extend(self, cp):
-        return 0 <= cp < CODE_POINT_LIMIT and bool(self._grapheme_extend[cp])
 
     def simple_lowercase(self, cp):
         return self._lowercase.get(cp, cp)
@@ -255,10 +232,6 @@ class Ucd:
     def is_name_char(self, cp):
         """Alphabetic, or of category Nd, Nl or No, or one of the listed characters."""
         return 0 <= cp < CODE_POINT_LIMIT and bool(self.name_char_flags()[cp])
-
-    def is_printable_for_quoting(self, cp):
-        """Shown as itself in a quoted text: not Cc, Cf, Cs, Co, Cn, Zl, Zp, nor Zs but U+0020."""
-        return 0 <= cp < CODE_POINT_LIMIT and bool(self.printable_flags()[cp])
 
     def name_char_flags(self):
         """is_name_char of every code point, one byte each."""
@@ -271,7 +244,8 @@ class Ucd:
         return self._name_char
 
     def printable_flags(self):
-        """is_printable_for_quoting of every code point, one byte each."""
+        """Per code point, one byte: 1 where a quoted text shows it as itself (not Cc, Cf, Cs,
+        Co, Cn, Zl, Zp, nor Zs but U+0020)."""
         if self._printable is None:
             flags = bytearray(map(PRINTABLE_CATEGORIES.__contains__, self._category))
             flags[0x20] = 1
@@ -302,9 +276,6 @@ class Ucd:
     def decomposition_items(self):
         """Every (cp, (is_compatibility, mapping)), by code point."""
         return sorted(self._decomposition.items())
-
-    def is_full_composition_exclusion(self, cp):
-        return cp in self._full_composition_exclusion
 
     def composition_pairs(self):
         """(first, second) -> primary composite, by pair; Hangul is not listed."""
@@ -415,25 +386,22 @@ def _hex_text(field):
 def check_nfkc(data_dir, ucd=None):
     """Run NFKC over every line of NormalizationTest.txt: c4 == NFKC(c1..c5)."""
     ucd = ucd or load_cached(data_dir)
-    path = _ucd_root(data_dir) / "NormalizationTest.txt"
-    expect(path.is_file(), f"the conformance data {path} exists")
+    path = require(_ucd_root(data_dir) / NORMALIZATION_TEST, "conformance data")
     lines = 0
-    with open(path, encoding="utf-8") as f:
-        for number, line in enumerate(f, 1):
-            line = line.split("#", 1)[0].strip()
-            if not line or line.startswith("@"):
-                continue
-            fields = line.split(";")
-            expect(len(fields) >= 5, f"NormalizationTest.txt line {number} has five columns")
-            columns = [_hex_text(field) for field in fields[:5]]
-            expected = columns[3]
-            for index, column in enumerate(columns, 1):
-                actual = ucd.nfkc(column)
-                if actual != expected:
-                    raise GenerationError(
-                        f"NormalizationTest.txt line {number}: NFKC(c{index}) is "
-                        f"{' '.join(f'{ord(c):04X}' for c in actual)}, expected "
-                        f"{' '.join(f'{ord(c):04X}' for c in expected)}")
-            lines += 1
-    expect(lines > 19000, f"NormalizationTest.txt holds the full conformance data ({lines} lines)")
+    for fields, number in data_lines(path):
+        if fields[0].startswith("@"):
+            continue
+        expect(len(fields) >= 5, f"{NORMALIZATION_TEST} line {number} has five columns")
+        columns = [_hex_text(field) for field in fields[:5]]
+        expected = columns[3]
+        for index, column in enumerate(columns, 1):
+            actual = ucd.nfkc(column)
+            if actual != expected:
+                raise GenerationError(
+                    f"{NORMALIZATION_TEST} line {number}: NFKC(c{index}) is "
+                    f"{' '.join(f'{ord(c):04X}' for c in actual)}, expected "
+                    f"{' '.join(f'{ord(c):04X}' for c in expected)}")
+        lines += 1
+    expect(lines > facts.NORMALIZATION_TEST_LINES_ABOVE,
+           f"{NORMALIZATION_TEST} holds the full conformance data ({lines} lines)")
     return lines

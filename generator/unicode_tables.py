@@ -10,9 +10,10 @@ point, and compared with the UCD before it is written.
 
 from array import array
 
-import cpp_writer
-from checks import expect, expect_equal
-from ucd import (CODE_POINT_LIMIT, HANGUL_S_BASE, HANGUL_S_COUNT)
+from . import cpp_writer, facts
+from .checks import expect, expect_equal
+from .data_files import UCD_SOURCES
+from .ucd import CODE_POINT_LIMIT, HANGUL_S_BASE, HANGUL_S_COUNT
 
 # The bits of CharacterRecord.flags (character_flag in unicode_layout.hpp).
 FLAG_ALPHABETIC = 0x01
@@ -40,8 +41,6 @@ SHIFTS = range(3, 11)
 def _width(largest):
     return 1 if largest < 0x100 else 2 if largest < 0x10000 else 4
 
-
-_C_TYPES = {1: "std::uint8_t", 2: "std::uint16_t", 4: "std::uint32_t"}
 
 
 class TwoStage:
@@ -167,9 +166,9 @@ def _read_decomposition(data, offset):
 def check_tables(ucd, per_code_point, records, record_split, data, decomposition_split, pairs):
     record_of = record_split.values()
     expect([records[n] for n in record_of] == per_code_point, "every character record reads back")
-    expect(per_code_point[0x301] == ("Mn", 230, FLAG_ALPHABETIC * 0 | FLAG_GRAPHEME_EXTEND | FLAG_NAME_CHAR
-                                      | FLAG_PRINTABLE | FLAG_COMPOSITION_SECOND),
-           "the record of U+0301 is a printable, name-forming, composing Grapheme_Extend mark of class 230")
+    category, ccc, flag_names = facts.RECORD_OF_U0301
+    bits = sum(bit for bit, name in FLAG_NAMES.items() if name in flag_names)
+    expect_equal(per_code_point[0x301], (category, ccc, bits), "the character record of U+0301")
     offset_of = decomposition_split.values()
     items = ucd.decomposition_items()
     expect_equal(sum(1 for offset in offset_of if offset), len(items), "code points with a decomposition offset")
@@ -187,11 +186,19 @@ def check_tables(ucd, per_code_point, records, record_split, data, decomposition
                f"composite U+{composite:04X} decomposes canonically into its pair")
 
 
-def _record_rows(records):
-    return [(f"GeneralCategory::{category}", ccc, f"0x{flags:02X}") for category, ccc, flags in records]
+def _two_stage(name, table):
+    """The declarations and the definitions of a two-stage table: its shift and its two indexes."""
+    indexes = [(f"k{name}Index1", table.index1, table.index1_width),
+               (f"k{name}Index2", table.index2, table.index2_width)]
+    declarations = [cpp_writer.constant(f"k{name}Shift", table.shift, type="unsigned")]
+    declarations += [cpp_writer.declaration(cpp_writer.unsigned_type(width), index_name, len(values))
+                     for index_name, values, width in indexes]
+    definitions = [cpp_writer.array(cpp_writer.unsigned_type(width), index_name, [len(values)], values, 24)
+                   for index_name, values, width in indexes]
+    return declarations, definitions
 
 
-def emit(ucd, sources):
+def emit(ucd):
     per_code_point = character_records(ucd)
     records, record_numbers = build_records(per_code_point)
     record_split = split_two_stage(record_numbers, "character record")
@@ -207,71 +214,39 @@ def emit(ucd, sources):
     data_bytes = len(data) * 4
     pair_bytes = len(pairs) * 12
     total = record_split.size + record_bytes + decomposition_split.size + data_bytes + pair_bytes
-    comment = cpp_writer.source_comment(sources)
-
-    def declare(name, table):
-        return (f"inline constexpr unsigned k{name}Shift = {table.shift};\n"
-                f"extern const {_C_TYPES[table.index1_width]} k{name}Index1[{len(table.index1)}];\n"
-                f"extern const {_C_TYPES[table.index2_width]} k{name}Index2[{len(table.index2)}];\n")
-
-    def define(name, table):
-        return (f"const {_C_TYPES[table.index1_width]} k{name}Index1[{len(table.index1)}] = {{\n"
-                f"{cpp_writer.integer_rows(table.index1, 24)}\n}};\n\n"
-                f"const {_C_TYPES[table.index2_width]} k{name}Index2[{len(table.index2)}] = {{\n"
-                f"{cpp_writer.integer_rows(table.index2, 24)}\n}};\n")
-
-    header = comment + f"""
-#pragma once
-
-#include <cstdint>
-
-#include "database/unicode_layout.hpp"
-
-namespace scan::db::generated {{
-
-// Sizes in bytes: character records {record_split.size} (index) + {record_bytes} (records),
-// decompositions {decomposition_split.size} (index) + {data_bytes} (data), compositions {pair_bytes};
-// {total} in all.
-
-{declare("Character", record_split)}inline constexpr std::uint32_t kCharacterRecordCount = {len(records)};
-extern const CharacterRecord kCharacterRecords[kCharacterRecordCount];
-
-{declare("Decomposition", decomposition_split)}inline constexpr std::uint32_t kDecompositionDataSize = {len(data)};
-extern const std::uint32_t kDecompositionData[kDecompositionDataSize];
-// The longest chain of mappings that one decomposition follows.
-inline constexpr unsigned kDecompositionDepth = {depth};
-
-inline constexpr std::uint32_t kCompositionPairCount = {len(pairs)};
-extern const CompositionPair kCompositionPairs[kCompositionPairCount];
-
-}}  // namespace scan::db::generated
-"""
-    flag_checks = "\n".join(f"static_assert(character_flag::{name} == 0x{bit:02X});" for bit, name in FLAG_NAMES.items())
-    body = comment + f"""
-#include "database/generated/unicode_tables.hpp"
-
-namespace scan::db::generated {{
-
-{flag_checks}
-static_assert(decomposition_word::code_point_mask == 0x{WORD_CODE_POINT_MASK:X});
-static_assert(decomposition_word::length_shift == {WORD_LENGTH_SHIFT});
-static_assert(decomposition_word::length_mask == 0x{WORD_LENGTH_MASK:X});
-static_assert(decomposition_word::compatibility == 0x{WORD_COMPATIBILITY:X});
-
-{define("Character", record_split)}
-const CharacterRecord kCharacterRecords[kCharacterRecordCount] = {{
-{cpp_writer.struct_rows(_record_rows(records), 3)}
-}};
-
-{define("Decomposition", decomposition_split)}
-const std::uint32_t kDecompositionData[kDecompositionDataSize] = {{
-{cpp_writer.integer_rows((f"0x{word:X}" for word in data), 10)}
-}};
-
-const CompositionPair kCompositionPairs[kCompositionPairCount] = {{
-{cpp_writer.struct_rows([(f"0x{a:04X}", f"0x{b:04X}", f"0x{c:04X}") for (a, b), c in pairs.items()], 4)}
-}};
-
-}}  // namespace scan::db::generated
-"""
-    return {"unicode_tables.hpp": header, "unicode_tables.cpp": body}
+    record_count, data_size, pair_count = "kCharacterRecordCount", "kDecompositionDataSize", "kCompositionPairCount"
+    hex_number = cpp_writer.hex_number
+    # What unicode_layout.hpp must agree with, bit for bit.
+    layout_facts = [(f"character_flag::{name}", hex_number(bit, 2)) for bit, name in FLAG_NAMES.items()] + [
+        ("decomposition_word::code_point_mask", hex_number(WORD_CODE_POINT_MASK)),
+        ("decomposition_word::length_shift", WORD_LENGTH_SHIFT),
+        ("decomposition_word::length_mask", hex_number(WORD_LENGTH_MASK)),
+        ("decomposition_word::compatibility", hex_number(WORD_COMPATIBILITY))]
+    character_declarations, character_definitions = _two_stage("Character", record_split)
+    decomposition_declarations, decomposition_definitions = _two_stage("Decomposition", decomposition_split)
+    return cpp_writer.header_and_source("unicode_tables", UCD_SOURCES, ["database/unicode_layout.hpp"], [
+        cpp_writer.comment(
+            f"Sizes in bytes: character records {record_split.size} (index) + {record_bytes} (records),\n"
+            f"decompositions {decomposition_split.size} (index) + {data_bytes} (data), compositions {pair_bytes};\n"
+            f"{total} in all."),
+        character_declarations + [
+            cpp_writer.constant(record_count, len(records)),
+            cpp_writer.declaration("CharacterRecord", "kCharacterRecords", record_count)],
+        decomposition_declarations + [
+            cpp_writer.constant(data_size, len(data)),
+            cpp_writer.declaration("std::uint32_t", "kDecompositionData", data_size),
+            cpp_writer.constant("kDecompositionDepth", depth, type="unsigned",
+                                note="The longest chain of mappings that one decomposition follows.")],
+        [cpp_writer.constant(pair_count, len(pairs)),
+         cpp_writer.declaration("CompositionPair", "kCompositionPairs", pair_count)],
+    ], [
+        [cpp_writer.static_assert_equal(left, right) for left, right in layout_facts],
+        *character_definitions,
+        cpp_writer.array("CharacterRecord", "kCharacterRecords", [record_count],
+                         [(cpp_writer.enumerator("GeneralCategory", category), ccc, hex_number(flags, 2))
+                          for category, ccc, flags in records], 3),
+        *decomposition_definitions,
+        cpp_writer.array("std::uint32_t", "kDecompositionData", [data_size], [hex_number(w) for w in data], 10),
+        cpp_writer.array("CompositionPair", "kCompositionPairs", [pair_count],
+                         [(hex_number(a, 4), hex_number(b, 4), hex_number(c, 4)) for (a, b), c in pairs.items()], 4),
+    ])

@@ -1,0 +1,1 @@
+"""The generator of the database tables: `python -m generator --data <folder> [--check]`."""
