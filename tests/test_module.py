@@ -1,6 +1,7 @@
 """The module object: attributes, function objects, argument binding and conversion."""
 
 import importlib.util
+import inspect
 import os
 import shutil
 import subprocess
@@ -151,6 +152,27 @@ def test_conversion_errors(name, args, kwargs, kind, message, parameter):
     if message is not None:
         assert str(info.value) == message
     expect_notes(info.value, f"while processing '{parameter}'")
+
+
+# The type each parameter takes, where it is not str; `replace` is converted by its operation, without a note.
+EXPECTED_TYPES = {"delimiters": "tuple", "unique": "bool"}
+NOTELESS = {"replace"}
+
+
+@pytest.mark.parametrize("name, parameter", [(f, p) for f in FUNCTIONS if hasattr(_scan, f)
+                                             for p in inspect.signature(getattr(_scan, f)).parameters])
+def test_every_parameter_names_itself_in_its_note(name, parameter):
+    # Each parameter of each function, as its text signature lists it, wrong on its own.
+    signature = inspect.signature(function(name))
+    arguments = {p: "a" for p, value in signature.parameters.items() if value.default is inspect.Parameter.empty}
+    arguments[parameter] = object()
+    with pytest.raises(TypeError) as info:
+        function(name)(**arguments)
+    assert str(info.value) == f"'object' object is not an instance of '{EXPECTED_TYPES.get(parameter, 'str')}'"
+    if parameter in NOTELESS:
+        expect_notes(info.value)
+    else:
+        expect_notes(info.value, f"while processing '{parameter}'")
 
 
 def test_str_subclass_is_its_str_value():

@@ -3,29 +3,31 @@
 #include <Python.h>
 
 #include <array>
-#include <cstddef>
+
+#include "binding/call_guard.hpp"
+#include "binding/declaration.hpp"
 
 namespace scan::binding {
 
-inline constexpr std::size_t kMaxParameters = 4;
+// A call's arguments by parameter slot (borrowed references; nullptr for an
+// absent parameter), in declaration order.
+using Slots = std::array<PyObject*, kMaxParameters>;
 
-// How a function's arguments bind to its parameter slots. The slots are the
-// positional parameters in order, then the keyword-only ones.
-struct FunctionDescriptor {
-    const char* display_name;  // "is_emoji()", as binding messages show it
-    std::array<const char*, 2> positional;
-    std::size_t positional_count;
-    std::size_t required_positional;
-    std::array<const char*, 3> keyword_only;
-    std::size_t keyword_only_count;
+// Fills slots from a vectorcall argument vector. On failure raises the
+// binding TypeError and returns false.
+bool bind_arguments(const FunctionDeclaration& function, PyObject* const* args, Py_ssize_t nargsf,
+                    PyObject* kwnames, Slots& slots);
 
-    constexpr std::size_t slot_count() const { return positional_count + keyword_only_count; }
-};
-
-// Fills slots (borrowed references; nullptr for absent parameters) from a
-// vectorcall argument vector. On failure raises the binding TypeError and
-// returns false.
-bool bind_arguments(const FunctionDescriptor& descriptor, PyObject* const* args, Py_ssize_t nargsf,
-                    PyObject* kwnames, std::array<PyObject*, kMaxParameters>& slots);
+// The body of a module function's entry: binds the arguments, then runs
+// body(slots) under guarded_call.
+template <class Body>
+PyObject* call_bound(const FunctionDeclaration& function, PyObject* const* args, Py_ssize_t nargsf,
+                     PyObject* kwnames, Body&& body) {
+    return guarded_call([&]() -> PyObject* {
+        Slots slots;
+        if (!bind_arguments(function, args, nargsf, kwnames, slots)) return nullptr;
+        return body(static_cast<const Slots&>(slots));
+    });
+}
 
 }  // namespace scan::binding

@@ -1,13 +1,16 @@
 #include "binding/cached_objects.hpp"
 
+#include <array>
 #include <atomic>
+#include <cstddef>
 
 namespace scan::binding {
 namespace {
 
 // Creates the object once: the first creator to publish its object wins and a
 // loser drops its own, so no lock is held while the interpreter runs.
-PyObject* once(std::atomic<PyObject*>& slot, PyObject* (*create)()) {
+template <class Create>
+PyObject* once(std::atomic<PyObject*>& slot, Create create) {
     PyObject* existing = slot.load(std::memory_order_acquire);
     if (existing) return existing;
     PyObject* fresh = create();
@@ -18,41 +21,20 @@ PyObject* once(std::atomic<PyObject*>& slot, PyObject* (*create)()) {
     return existing;
 }
 
-// The names are plain strings, not interned: an interned string belongs to the
-// interpreter that interned it and may be freed when a subinterpreter ends,
-// while these outlive every interpreter that uses them.
-std::atomic<PyObject*> name_slot{nullptr};
-std::atomic<PyObject*> all_slot{nullptr};
-std::atomic<PyObject*> add_note_slot{nullptr};
+// By CachedName. The names are plain strings, not interned: an interned string
+// belongs to the interpreter that interned it and may be freed when a
+// subinterpreter ends, while these outlive every interpreter that uses them.
+constexpr std::array<const char*, 6> kNames = {"__name__", "__all__", "add_note", "emoji", "match_start", "match_end"};
+static_assert(static_cast<std::size_t>(CachedName::match_end) + 1 == kNames.size());
+
+std::array<std::atomic<PyObject*>, kNames.size()> name_slots{};
 std::atomic<PyObject*> internal_failure_slot{nullptr};
-std::atomic<PyObject*> emoji_slot{nullptr};
-std::atomic<PyObject*> match_start_slot{nullptr};
-std::atomic<PyObject*> match_end_slot{nullptr};
 
 }  // namespace
 
-PyObject* name_key() {
-    return once(name_slot, [] { return PyUnicode_FromString("__name__"); });
-}
-
-PyObject* all_key() {
-    return once(all_slot, [] { return PyUnicode_FromString("__all__"); });
-}
-
-PyObject* add_note_key() {
-    return once(add_note_slot, [] { return PyUnicode_FromString("add_note"); });
-}
-
-PyObject* emoji_key() {
-    return once(emoji_slot, [] { return PyUnicode_FromString("emoji"); });
-}
-
-PyObject* match_start_key() {
-    return once(match_start_slot, [] { return PyUnicode_FromString("match_start"); });
-}
-
-PyObject* match_end_key() {
-    return once(match_end_slot, [] { return PyUnicode_FromString("match_end"); });
+PyObject* cached_name(CachedName name) {
+    auto index = static_cast<std::size_t>(name);
+    return once(name_slots[index], [index] { return PyUnicode_FromString(kNames[index]); });
 }
 
 PyObject* internal_failure_class() {

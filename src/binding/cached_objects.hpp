@@ -8,13 +8,11 @@ namespace scan::binding {
 // ends. Creation is safe when several threads (or interpreters) get there at
 // once, and never blocks. Each returns a borrowed reference, or nullptr with
 // an exception set.
-PyObject* name_key();      // "__name__"
-PyObject* all_key();       // "__all__"
-PyObject* add_note_key();  // "add_note"
-// The keys of emoji_list's dictionaries.
-PyObject* emoji_key();        // "emoji"
-PyObject* match_start_key();  // "match_start"
-PyObject* match_end_key();    // "match_end"
+
+// Attribute names, and the keys of emoji_list's dictionaries.
+enum class CachedName : unsigned char { dunder_name, dunder_all, add_note, emoji, match_start, match_end };
+
+PyObject* cached_name(CachedName name);  // the str "__name__", "__all__", "add_note", "emoji", ...
 PyObject* internal_failure_class();
 
 }  // namespace scan::binding

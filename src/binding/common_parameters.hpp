@@ -4,11 +4,9 @@
 
 #include <Python.h>
 
-#include <array>
 #include <string>
 
 #include "binding/arguments.hpp"
-#include "binding/call_guard.hpp"
 #include "binding/conversions.hpp"
 #include "binding/native_text.hpp"
 #include "text/delimiters.hpp"
@@ -21,17 +19,16 @@ bool convert_language(PyObject* slot, std::u32string& language);
 // `delimiters`: absent means ":" and ":".
 bool convert_delimiters(PyObject* slot, text::Delimiters& delimiters);
 
-// A function whose one parameter is the text `string`: binds it, converts it
-// (surrogates included) and applies the operation to its units.
+// A function whose one parameter is a text (`string`, or `name`): binds it,
+// converts it and applies operation(text, units). With Surrogates::left_to_scan
+// the operation's scan finds a surrogate and raises its error.
 template <class Operation>
-PyObject* call_with_string(const FunctionDescriptor& descriptor, PyObject* const* args, Py_ssize_t nargsf,
-                           PyObject* kwnames, Operation operation) {
-    return guarded_call([&]() -> PyObject* {
-        std::array<PyObject*, kMaxParameters> slots;
-        if (!bind_arguments(descriptor, args, nargsf, kwnames, slots)) return nullptr;
+PyObject* call_with_string(const FunctionDeclaration& function, Surrogates surrogates, PyObject* const* args,
+                           Py_ssize_t nargsf, PyObject* kwnames, Operation operation) {
+    return call_bound(function, args, nargsf, kwnames, [&](const Slots& slots) -> PyObject* {
         NativeText text;
-        if (!convert_native_text(slots[0], "string", text)) return nullptr;
-        return text.visit(operation);
+        if (!convert_native_text(slots[0], function.parameters[0].name, text, surrogates)) return nullptr;
+        return text.visit([&](auto units) { return operation(text, units); });
     });
 }
 

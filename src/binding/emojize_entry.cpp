@@ -3,22 +3,15 @@
 #include <optional>
 
 #include "binding/common_parameters.hpp"
-#include "binding/entries.hpp"
+#include "binding/functions.hpp"
 #include "binding/native_text.hpp"
 #include "binding/results.hpp"
 #include "text/emojize.hpp"
 
 namespace scan::binding {
-namespace {
-
-constexpr FunctionDescriptor kEmojize{"emojize()", {"string"}, 1, 1, {"language", "delimiters", "variant"}, 3};
-
-}  // namespace
 
 PyObject* emojize_entry(PyObject*, PyObject* const* args, Py_ssize_t nargsf, PyObject* kwnames) {
-    return guarded_call([&]() -> PyObject* {
-        std::array<PyObject*, kMaxParameters> slots;
-        if (!bind_arguments(kEmojize, args, nargsf, kwnames, slots)) return nullptr;
+    return call_bound(kEmojize, args, nargsf, kwnames, [](const Slots& slots) -> PyObject* {
         // Names can stand in any text, so none is settled without the scan,
         // which reads the str in its own form and plans the result str.
         NativeText text;

@@ -91,7 +91,7 @@ void add_parameter_note(const char* parameter) {
         return;
     }
 #endif
-    PyObject* method = add_note_key();
+    PyObject* method = cached_name(CachedName::add_note);
     PyRef note(method ? PyUnicode_FromFormat("while processing '%s'", parameter) : nullptr);
     PyRef called(note ? PyObject_CallMethodOneArg(exception.get(), method, note.get()) : nullptr);
     if (!called) PyErr_Clear();

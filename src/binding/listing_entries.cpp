@@ -8,7 +8,7 @@
 
 #include "binding/cached_objects.hpp"
 #include "binding/common_parameters.hpp"
-#include "binding/entries.hpp"
+#include "binding/functions.hpp"
 #include "binding/py_ref.hpp"
 #include "binding/results.hpp"
 #include "database/emoji_table.hpp"
@@ -17,10 +17,6 @@
 
 namespace scan::binding {
 namespace {
-
-constexpr FunctionDescriptor kEmojiList{"emoji_list()", {"string"}, 1, 1, {}, 0};
-constexpr FunctionDescriptor kDistinctEmojiList{"distinct_emoji_list()", {"string"}, 1, 1, {}, 0};
-constexpr FunctionDescriptor kEmojiCount{"emoji_count()", {"string"}, 1, 1, {"unique"}, 1};
 
 // Stores a new value under key; false with the exception set when either fails.
 bool store(PyObject* dict, PyObject* key, PyRef value) {
@@ -59,14 +55,14 @@ private:
 template <text::CodeUnit Unit>
 PyObject* match_dictionaries(const NativeText& argument, std::span<const Unit> text) {
     if (!text::may_need_scan(argument.top)) return created(PyList_New(0));
-    PyObject* emoji = emoji_key();
-    PyObject* start = match_start_key();
-    PyObject* end = match_end_key();
+    PyObject* emoji = cached_name(CachedName::emoji);
+    PyObject* start = cached_name(CachedName::match_start);
+    PyObject* end = cached_name(CachedName::match_end);
     if (!emoji || !start || !end) return nullptr;
     std::vector<text::EmojiMatch> matches;
     text::EmojiScanner<Unit> scanner(text);
     while (auto match = scanner.next_match()) matches.push_back(*match);
-    if (scanner.surrogate_seen()) return raise_surrogate_error(argument, "string");
+    if (scanner.surrogate_seen()) return raise_surrogate_error(argument);
     PyRef list(created(PyList_New(static_cast<Py_ssize_t>(matches.size()))));
     if (!list) return nullptr;
     EmojiStrs strs;
@@ -92,7 +88,7 @@ template <text::CodeUnit Unit>
 PyObject* distinct_texts(const NativeText& argument, std::span<const Unit> text) {
     if (!text::may_need_scan(argument.top)) return created(PyList_New(0));
     std::vector<text::FirstOccurrence> firsts;
-    if (!text::distinct_emoji(text, firsts)) return raise_surrogate_error(argument, "string");
+    if (!text::distinct_emoji(text, firsts)) return raise_surrogate_error(argument);
     PyRef list(created(PyList_New(static_cast<Py_ssize_t>(firsts.size()))));
     if (!list) return nullptr;
     for (std::size_t i = 0; i < firsts.size(); ++i) {
@@ -104,44 +100,29 @@ PyObject* distinct_texts(const NativeText& argument, std::span<const Unit> text)
     return list.release();
 }
 
-// A function of `string` alone whose scan finds the surrogates.
-template <class Operation>
-PyObject* call_with_scanned_string(const FunctionDescriptor& descriptor, PyObject* const* args, Py_ssize_t nargsf,
-                                   PyObject* kwnames, Operation operation) {
-    return guarded_call([&]() -> PyObject* {
-        std::array<PyObject*, kMaxParameters> slots;
-        if (!bind_arguments(descriptor, args, nargsf, kwnames, slots)) return nullptr;
-        NativeText text;
-        if (!convert_native_text(slots[0], "string", text, Surrogates::left_to_scan)) return nullptr;
-        return text.visit([&](auto units) { return operation(text, units); });
-    });
-}
-
 }  // namespace
 
 PyObject* emoji_list_entry(PyObject*, PyObject* const* args, Py_ssize_t nargsf, PyObject* kwnames) {
-    return call_with_scanned_string(kEmojiList, args, nargsf, kwnames,
-                                    [](const NativeText& text, auto units) { return match_dictionaries(text, units); });
+    return call_with_string(kEmojiList, Surrogates::left_to_scan, args, nargsf, kwnames,
+                            [](const NativeText& text, auto units) { return match_dictionaries(text, units); });
 }
 
 PyObject* distinct_emoji_list_entry(PyObject*, PyObject* const* args, Py_ssize_t nargsf, PyObject* kwnames) {
-    return call_with_scanned_string(kDistinctEmojiList, args, nargsf, kwnames,
-                                    [](const NativeText& text, auto units) { return distinct_texts(text, units); });
+    return call_with_string(kDistinctEmojiList, Surrogates::left_to_scan, args, nargsf, kwnames,
+                            [](const NativeText& text, auto units) { return distinct_texts(text, units); });
 }
 
 PyObject* emoji_count_entry(PyObject*, PyObject* const* args, Py_ssize_t nargsf, PyObject* kwnames) {
-    return guarded_call([&]() -> PyObject* {
-        std::array<PyObject*, kMaxParameters> slots;
-        if (!bind_arguments(kEmojiCount, args, nargsf, kwnames, slots)) return nullptr;
+    return call_bound(kEmojiCount, args, nargsf, kwnames, [](const Slots& slots) -> PyObject* {
         NativeText text;
         if (!convert_native_text(slots[0], "string", text, Surrogates::left_to_scan)) return nullptr;
         bool unique = false;
-        if (slots[1] && !convert_flag(slots[1], "unique", unique)) return fail_after(text, "string");
+        if (slots[1] && !convert_flag(slots[1], "unique", unique)) return fail_after(text);
         if (!text::may_need_scan(text.top)) return make_int(0);
         std::optional<std::uint64_t> count = text.visit([&](auto units) {
             return unique ? text::count_distinct_emoji(units) : text::count_emoji(units);
         });
-        if (!count) return raise_surrogate_error(text, "string");
+        if (!count) return raise_surrogate_error(text);
         return make_int(*count);
     });
 }

@@ -3,23 +3,15 @@
 #include <optional>
 
 #include "binding/common_parameters.hpp"
-#include "binding/entries.hpp"
+#include "binding/functions.hpp"
 #include "binding/results.hpp"
 #include "queries/name_queries.hpp"
 #include "text/language_argument.hpp"
 
 namespace scan::binding {
-namespace {
-
-constexpr FunctionDescriptor kGetEmojiByName{"get_emoji_by_name()", {"name"}, 1, 1, {"language"}, 1};
-constexpr FunctionDescriptor kVersion{"version()", {"string"}, 1, 1, {}, 0};
-
-}  // namespace
 
 PyObject* get_emoji_by_name_entry(PyObject*, PyObject* const* args, Py_ssize_t nargsf, PyObject* kwnames) {
-    return guarded_call([&]() -> PyObject* {
-        std::array<PyObject*, kMaxParameters> slots;
-        if (!bind_arguments(kGetEmojiByName, args, nargsf, kwnames, slots)) return nullptr;
+    return call_bound(kGetEmojiByName, args, nargsf, kwnames, [](const Slots& slots) -> PyObject* {
         NativeText name;
         std::u32string code;
         if (!convert_native_text(slots[0], "name", name) || !convert_language(slots[1], code)) return nullptr;
@@ -32,8 +24,9 @@ PyObject* get_emoji_by_name_entry(PyObject*, PyObject* const* args, Py_ssize_t n
 }
 
 PyObject* version_entry(PyObject*, PyObject* const* args, Py_ssize_t nargsf, PyObject* kwnames) {
-    return call_with_string(kVersion, args, nargsf, kwnames,
-                            [](auto text) { return to_python(queries::version(text), make_float); });
+    return call_with_string(kVersion, Surrogates::checked, args, nargsf, kwnames, [](const NativeText&, auto text) {
+        return to_python(queries::version(text), make_float);
+    });
 }
 
 }  // namespace scan::binding

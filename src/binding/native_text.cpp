@@ -14,6 +14,14 @@ bool holds_surrogate(const NativeText& text) {
     return text.visit([](auto units) { return text::has_surrogate(units); });
 }
 
+// A lone surrogate has no UTF-8 form: asking for it raises the interpreter's
+// own error, exactly as the conversion of any argument does, and caches
+// nothing on the str.
+void set_surrogate_error(PyObject* str) {
+    Py_ssize_t length = 0;
+    if (PyUnicode_AsUTF8AndSize(str, &length)) internal_failure("a str with a surrogate has a UTF-8 form");
+}
+
 bool with_note(bool ok, const char* parameter) {
     if (!ok && parameter) add_parameter_note(parameter);
     return ok;
@@ -33,7 +41,7 @@ bool read(PyObject* object, NativeText& out, Surrogates surrogates) {
     out.length = static_cast<std::size_t>(PyUnicode_GET_LENGTH(object));
     out.top = PyUnicode_MAX_CHAR_VALUE(object);
     if (surrogates == Surrogates::checked && holds_surrogate(out)) {
-        raise_surrogate_error(out, nullptr);
+        set_surrogate_error(object);
         return false;
     }
     return true;
@@ -42,25 +50,25 @@ bool read(PyObject* object, NativeText& out, Surrogates surrogates) {
 }  // namespace
 
 bool convert_native_text(PyObject* object, const char* parameter, NativeText& out, Surrogates surrogates) {
+    out.parameter = parameter;
     return with_note(read(object, out, surrogates), parameter);
 }
 
-bool read_native_text(PyObject* object, NativeText& out) { return read(object, out, Surrogates::checked); }
+bool read_native_text(PyObject* object, NativeText& out) {
+    out.parameter = nullptr;
+    return read(object, out, Surrogates::checked);
+}
 
-PyObject* raise_surrogate_error(const NativeText& text, const char* parameter) {
-    // A lone surrogate has no UTF-8 form: asking for it raises the
-    // interpreter's own error, exactly as the conversion of any argument
-    // does, and caches nothing on the str.
-    Py_ssize_t length = 0;
-    if (PyUnicode_AsUTF8AndSize(text.str, &length)) internal_failure("a str with a surrogate has a UTF-8 form");
-    with_note(false, parameter);
+PyObject* raise_surrogate_error(const NativeText& text) {
+    set_surrogate_error(text.str);
+    with_note(false, text.parameter);
     return nullptr;
 }
 
-PyObject* fail_after(const NativeText& text, const char* parameter) {
+PyObject* fail_after(const NativeText& text) {
     if (holds_surrogate(text)) {
         PyErr_Clear();
-        return raise_surrogate_error(text, parameter);
+        return raise_surrogate_error(text);
     }
     return nullptr;
 }

@@ -23,6 +23,7 @@ struct NativeText {
     const void* data = nullptr;
     std::size_t length = 0;
     std::uint32_t top = 0x7F;  // the largest code point its form can hold: 0x7F, 0xFF, 0xFFFF or 0x10FFFF
+    const char* parameter = nullptr;  // what the notes of its errors name; nullptr for no note
 
     // Calls operation with the units as a span of the width of the form.
     template <class Operation>
@@ -48,24 +49,24 @@ private:
 // of the operation, which stops at the first (text/kernels/emoji_starts.hpp).
 enum class Surrogates : unsigned char { checked, left_to_scan };
 
-// Reads a str (or subclass) argument. A wrong type fails with the type error;
-// with Surrogates::checked, a lone surrogate fails with the interpreter's
-// UnicodeEncodeError, as the UTF-8 conversion would. Either carries the note
-// for parameter.
+// Reads a str (or subclass) argument of parameter. A wrong type fails with the
+// type error; with Surrogates::checked, a lone surrogate fails with the
+// interpreter's UnicodeEncodeError, as the UTF-8 conversion would. Either
+// carries the note for parameter.
 bool convert_native_text(PyObject* object, const char* parameter, NativeText& out,
                          Surrogates surrogates = Surrogates::checked);
 
 // The same without a note.
 bool read_native_text(PyObject* object, NativeText& out);
 
-// Raises the error of a text that holds a surrogate (with the note for
+// Raises the error of a text that holds a surrogate (with the note for its
 // parameter, if any); returns nullptr.
-PyObject* raise_surrogate_error(const NativeText& text, const char* parameter);
+PyObject* raise_surrogate_error(const NativeText& text);
 
 // After a later argument of the call failed, with its exception set: a text
 // whose surrogates were left to the scan may hold one, whose error then comes
 // first, as arguments fail in order. Returns nullptr.
-PyObject* fail_after(const NativeText& text, const char* parameter);
+PyObject* fail_after(const NativeText& text);
 
 // The code points of a str argument (language, a delimiter, variant), with
 // the note for parameter on failure; short arguments, read once a call.

@@ -3,8 +3,7 @@
 #include <vector>
 
 #include "binding/arguments.hpp"
-#include "binding/call_guard.hpp"
-#include "binding/entries.hpp"
+#include "binding/functions.hpp"
 #include "binding/errors.hpp"
 #include "binding/native_text.hpp"
 #include "binding/py_ref.hpp"
@@ -15,8 +14,6 @@
 
 namespace scan::binding {
 namespace {
-
-constexpr FunctionDescriptor kReplaceEmoji{"replace_emoji()", {"string", "replace"}, 2, 1, {}, 0};
 
 // Calls the object once per emoji with a new str of the match and keeps the
 // str it returns until the result is written. The callable runs arbitrary
@@ -62,7 +59,7 @@ PyObject* replace_with(const NativeText& text, Inserter& inserter) {
     return text.visit([&](auto units) -> PyObject* {
         using Unit = typename decltype(units)::value_type;
         text::MatchRewrite<Unit, Inserter> rewrite(units, inserter);
-        if (rewrite.surrogate_seen()) return raise_surrogate_error(text, "string");
+        if (rewrite.surrogate_seen()) return raise_surrogate_error(text);
         if (!rewrite.status().ok()) return raise(rewrite.status().error());
         return rewritten_str(text, rewrite);
     });
@@ -71,9 +68,7 @@ PyObject* replace_with(const NativeText& text, Inserter& inserter) {
 }  // namespace
 
 PyObject* replace_emoji_entry(PyObject*, PyObject* const* args, Py_ssize_t nargsf, PyObject* kwnames) {
-    return guarded_call([&]() -> PyObject* {
-        std::array<PyObject*, kMaxParameters> slots;
-        if (!bind_arguments(kReplaceEmoji, args, nargsf, kwnames, slots)) return nullptr;
+    return call_bound(kReplaceEmoji, args, nargsf, kwnames, [](const Slots& slots) -> PyObject* {
         PyObject* replace = slots[1];
         // Callable comes first: a callable str subclass is a callable. The
         // callable must not run for a text that turns out to be invalid, so
@@ -87,7 +82,7 @@ PyObject* replace_emoji_entry(PyObject*, PyObject* const* args, Py_ssize_t nargs
             return replace_with(text, calling);
         }
         NativeText fixed;
-        if (replace && replace != Py_None && !read_native_text(replace, fixed)) return fail_after(text, "string");
+        if (replace && replace != Py_None && !read_native_text(replace, fixed)) return fail_after(text);
         const text::FixedInserter fixed_text(fixed.any_units());
         return replace_with(text, fixed_text);
     });

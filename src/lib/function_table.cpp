@@ -2,34 +2,31 @@
 
 #include <iterator>
 
-#include "binding/entries.hpp"
+#include "binding/functions.hpp"
 
 namespace scan::lib {
 namespace {
 
-// Each documentation text is the text signature line, "--", an empty line and
-// the docstring body; an empty body leaves __doc__ None.
-#define SCAN_FUNCTION(name, signature, body) \
-    {#name, reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(binding::name##_entry)), \
-     METH_FASTCALL | METH_KEYWORDS | METH_STATIC, signature "\n--\n\n" body}
+template <const binding::FunctionDeclaration& F>
+PyMethodDef method() {
+    return {F.name, reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(F.entry)),
+            METH_FASTCALL | METH_KEYWORDS | METH_STATIC, binding::kDocumentation<F>.data()};
+}
 
+// In the order the exec step adds them.
 PyMethodDef functions[] = {
-    SCAN_FUNCTION(demojize, "demojize(string, *, language=\"en\", delimiters=...)", ""),
-    SCAN_FUNCTION(emojize, "emojize(string, *, language=\"en\", delimiters=..., variant=None)", ""),
-    SCAN_FUNCTION(replace_emoji, "replace_emoji(string, replace=None)", ""),
-    SCAN_FUNCTION(emoji_list, "emoji_list(string)", ""),
-    SCAN_FUNCTION(distinct_emoji_list, "distinct_emoji_list(string)", ""),
-    SCAN_FUNCTION(emoji_count, "emoji_count(string, *, unique=False)", ""),
-    SCAN_FUNCTION(is_emoji, "is_emoji(string)", ""),
-    SCAN_FUNCTION(purely_emoji, "purely_emoji(string)", ""),
-    SCAN_FUNCTION(version, "version(string)", ""),
-    SCAN_FUNCTION(get_emoji_by_name, "get_emoji_by_name(name, *, language=\"en\")", ""),
-    SCAN_FUNCTION(emoji_status, "emoji_status(string)",
-                  "The status of an emoji: \"component\", \"fully_qualified\",\n"
-                  "\"minimally_qualified\", or \"unqualified\"."),
+    method<binding::kDemojize>(),
+    method<binding::kEmojize>(),
+    method<binding::kReplaceEmoji>(),
+    method<binding::kEmojiList>(),
+    method<binding::kDistinctEmojiList>(),
+    method<binding::kEmojiCount>(),
+    method<binding::kIsEmoji>(),
+    method<binding::kPurelyEmoji>(),
+    method<binding::kVersion>(),
+    method<binding::kGetEmojiByName>(),
+    method<binding::kEmojiStatus>(),
 };
-
-#undef SCAN_FUNCTION
 
 }  // namespace
 

@@ -30,7 +30,7 @@ constexpr char kModuleDoc[] = "";
 bool add_named_value(PyObject* module, PyObject* name, PyObject* value_owned) {
     PyRef value(value_owned);
     if (!value) return false;
-    PyObject* all_key = binding::all_key();
+    PyObject* all_key = binding::cached_name(binding::CachedName::dunder_all);
     if (!all_key) return false;
     PyRef all(PyObject_GetAttr(module, all_key));
     if (!all) {
@@ -55,7 +55,7 @@ bool add_named_value(PyObject* module, const char* name, PyObject* value_owned) 
 bool add_functions(PyObject* module) {
     PyRef module_name(PyModule_GetNameObject(module));
     if (!module_name) return false;
-    PyObject* name_key = binding::name_key();
+    PyObject* name_key = binding::cached_name(binding::CachedName::dunder_name);
     if (!name_key) return false;
     for (PyMethodDef& def : function_table()) {
         PyRef function(PyCMethod_New(&def, nullptr, module_name.get(), nullptr));
