@@ -99,6 +99,25 @@ void scan_names(std::span<const Unit> text, const EmojizeSettings& settings, std
     }
 }
 
+// The result of text without a plan: calls copy(from, count) for each
+// stretch of the text that is kept and insert(code points) for the emoji of
+// each name found, in the order of the result, as RewritePlan::walk does.
+template <CodeUnit Unit, class Copy, class Insert>
+void walk_unplanned(std::span<const Unit> text, const EmojizeSettings& settings, std::span<const Unit> opening,
+                    std::span<const Unit> closing, Copy copy, Insert insert) {
+    std::size_t copied_from = 0;
+    std::vector<char32_t> emitted;
+    scan_names<Unit>(text, settings, opening, closing, [&](std::size_t start, std::size_t end, db::EmojiId id) {
+        copy(copied_from, start - copied_from);
+        emitted.clear();
+        append_emoji(emitted, id, settings.variant);
+        insert(std::span<const char32_t>(emitted));
+        copied_from = end;
+        return true;
+    });
+    copy(copied_from, text.size() - copied_from);
+}
+
 }  // namespace
 
 template <CodeUnit Unit>
@@ -140,24 +159,17 @@ std::optional<RewritePlan> EmojizeRewrite<Unit>::plan_names(std::size_t budget) 
 template <CodeUnit Unit>
 typename EmojizeRewrite<Unit>::Measured EmojizeRewrite<Unit>::measure_names() const {
     Measured result;
-    std::size_t copied_from = 0;
-    auto measure_stretch = [&](std::size_t end) {
-        result.length += end - copied_from;
-        if (result.stretches_top < kWidestTop)
-            result.stretches_top = std::max(result.stretches_top,
-                                            range_top_of(text_.subspan(copied_from, end - copied_from), kWidestTop));
-    };
-    std::vector<char32_t> emitted;
-    scan_names<Unit>(text_, settings_, opening_, closing_, [&](std::size_t start, std::size_t end, db::EmojiId id) {
-        measure_stretch(start);
-        emitted.clear();
-        append_emoji(emitted, id, settings_.variant);
-        for (char32_t cp : emitted) result.largest_inserted = std::max<std::uint32_t>(result.largest_inserted, cp);
-        result.length += emitted.size();
-        copied_from = end;
-        return true;
-    });
-    measure_stretch(text_.size());
+    walk_unplanned<Unit>(
+        text_, settings_, opening_, closing_,
+        [&](std::size_t from, std::size_t count) {
+            result.length += count;
+            if (result.stretches_top < kWidestTop)
+                result.stretches_top = std::max(result.stretches_top, range_top_of(text_.subspan(from, count), kWidestTop));
+        },
+        [&](std::span<const char32_t> emitted) {
+            for (char32_t cp : emitted) result.largest_inserted = std::max<std::uint32_t>(result.largest_inserted, cp);
+            result.length += emitted.size();
+        });
     return result;
 }
 
@@ -183,23 +195,17 @@ std::uint32_t EmojizeRewrite<Unit>::result_range_top(std::uint32_t text_top) con
 template <CodeUnit Unit>
 template <CodeUnit Out>
 void EmojizeRewrite<Unit>::write(Out* out) const {
-    if (const RewritePlan* plan = std::get_if<RewritePlan>(&mode_)) {
-        write_rewritten(text_, *plan, out);
-        return;
-    }
-    // Measured: the second scan writes what the first measured.
-    std::size_t copied_from = 0;
-    std::vector<char32_t> emitted;
-    scan_names<Unit>(text_, settings_, opening_, closing_, [&](std::size_t start, std::size_t end, db::EmojiId id) {
-        copy_units(text_.data() + copied_from, start - copied_from, out);
-        out += start - copied_from;
-        emitted.clear();
-        append_emoji(emitted, id, settings_.variant);
-        for (char32_t cp : emitted) *out++ = static_cast<Out>(cp);
-        copied_from = end;
-        return true;
-    });
-    copy_units(text_.data() + copied_from, text_.size() - copied_from, out);
+    auto copy = [&](std::size_t from, std::size_t count) {
+        copy_units(text_.data() + from, count, out);
+        out += count;
+    };
+    auto insert = [&](std::span<const char32_t> code_points) {
+        for (char32_t cp : code_points) *out++ = static_cast<Out>(cp);
+    };
+    if (const RewritePlan* plan = std::get_if<RewritePlan>(&mode_))
+        plan->walk(text_.size(), copy, insert);
+    else
+        walk_unplanned<Unit>(text_, settings_, opening_, closing_, copy, insert);
 }
 
 template class EmojizeRewrite<std::uint8_t>;
