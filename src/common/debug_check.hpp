@@ -6,9 +6,9 @@
 // is an internal failure (result.hpp); elsewhere cond is not evaluated, so
 // the checks cost nothing on the hot paths of a release build.
 //
-// Debug checks are on where SCAN_DEBUG_CHECKS is 1, and by default where
-// NDEBUG is not defined (Debug builds). The build option of that name sets
-// it; the sanitizer and fuzzer builds turn it on.
+// Debug checks are on where SCAN_DEBUG_CHECKS is 1. The build option of that
+// name sets it: on in Debug, sanitizer and fuzzer builds, off in release
+// builds. A build that does not set it has them where NDEBUG is not defined.
 //
 // A check of something that a caller's input can reach is no debug check: it
 // stays a plain test that calls internal_failure in every build.

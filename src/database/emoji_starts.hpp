@@ -32,9 +32,11 @@ constexpr bool is_keycap_base(char32_t cp) {
 }
 
 static_assert([] {
-    for (char32_t cp = 0; cp < 0x80; ++cp)
-        if (is_keycap_base(cp) != (kKeycapBases.find(static_cast<char>(cp)) != std::string_view::npos)) return false;
-    return true;
+    std::size_t bases = 0;
+    for (char32_t cp = 0; cp < 0x80; ++cp) bases += is_keycap_base(cp) ? 1 : 0;
+    for (std::size_t i = 0; i < kKeycapBases.size(); ++i)
+        if (!is_keycap_base(static_cast<unsigned char>(kKeycapBases[i]))) return false;
+    return bases == kKeycapBases.size();
 }(), "is_keycap_base holds exactly the keycap bases");
 
 // The direct table of the root's edges: for cp, the node its edge leads to
