@@ -37,7 +37,7 @@ public:
     PyObject* get(std::span<const Unit> text, const text::EmojiMatch& match) {
         std::span<const Unit> units = text.subspan(match.start, match.end - match.start);
         if (++made_ <= kUnshared) return str_of_units(units);
-        if (strs_.empty()) strs_.assign(db::generated::kRecordCount, nullptr);
+        if (strs_.empty()) strs_.assign(db::kRecordCount, nullptr);
         PyObject*& slot = strs_[match.id];
         if (!slot && !(slot = str_of_units(units))) return nullptr;
         return Py_NewRef(slot);

@@ -1,19 +1,18 @@
 #include "database/emoji_table.hpp"
 
+#include "common/debug_check.hpp"
 #include "common/result.hpp"
 #include "database/generated/emoji_columns.hpp"
 #include "database/generated/string_pool.hpp"
 
 namespace scan::db {
 
-const std::uint32_t kRecordCount = generated::kRecordCount;
+static_assert(kRecordCount == generated::kRecordCount, "the emoji table holds kRecordCount records");
 
 std::string_view pool_text(TextRange range) {
-    if (range.start > range.end || range.end > generated::kStringPoolSize) internal_failure("text range outside the string pool");
+    SCAN_DCHECK(range.start <= range.end && range.end <= generated::kStringPoolSize, "text range outside the string pool");
     return {generated::kStringPool + range.start, range.end - range.start};
 }
-
-void id_out_of_range() { internal_failure("EmojiId outside the emoji table"); }
 
 std::string_view text_of(EmojiId id) { return pool_text(generated::kEmojiText[checked_id(id)]); }
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "database/generated/emoji_columns.hpp"
+#include "common/debug_check.hpp"
 #include "database/layout.hpp"
 
 namespace scan::db {
@@ -20,7 +20,9 @@ enum class EmojiStatus : std::uint8_t {
     unqualified = 4,
 };
 
-extern const std::uint32_t kRecordCount;
+// The number of records; every EmojiId is below it. The tables are checked
+// against it where they are compiled.
+inline constexpr std::uint32_t kRecordCount = 5225;
 
 // The pool text of a range; an empty view for (0, 0).
 std::string_view pool_text(TextRange range);
@@ -32,12 +34,11 @@ double version_of(EmojiId id);
 // "component", "fully_qualified", "minimally_qualified" or "unqualified".
 std::string_view status_name(EmojiStatus status);
 
-[[noreturn]] void id_out_of_range();
-
-// The id, checked against the table size.
+// An id read from a table or handed on by a lookup. Every table holds ids
+// below kRecordCount only (the generator checks them), so the bound is a
+// debug check.
 inline EmojiId checked_id(std::uint64_t id) {
-    if (id >= generated::kRecordCount) [[unlikely]]
-        id_out_of_range();
+    SCAN_DCHECK(id < kRecordCount, "EmojiId outside the emoji table");
     return static_cast<EmojiId>(id);
 }
 

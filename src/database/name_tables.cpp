@@ -1,5 +1,6 @@
 #include "database/name_tables.hpp"
 
+#include "common/debug_check.hpp"
 #include "common/result.hpp"
 #include "database/generated/emoji_columns.hpp"
 #include "database/generated/name_map.hpp"
@@ -11,27 +12,23 @@
 namespace scan::db {
 
 static_assert(generated::kOtherLanguageCount == kOtherLanguageCount);
-
-const std::uint32_t kLongestStoredName = generated::kLongestStoredName;
+static_assert(generated::kLongestStoredName == kLongestStoredName);
+// Name map targets and localized index entries are 16-bit EmojiIds.
+static_assert(kRecordCount < kNoTarget);
 
 namespace {
 
+// Language indexes come from parse_language only.
 std::uint8_t checked_other(std::uint8_t index) {
-    if (index >= generated::kOtherLanguageCount) internal_failure("language index outside the localized tables");
+    SCAN_DCHECK(index < kOtherLanguageCount, "language index outside the localized tables");
     return index;
-}
-
-std::optional<std::uint16_t> target(std::uint16_t stored) {
-    if (stored == kNoTarget) return std::nullopt;
-    if (stored >= generated::kRecordCount) internal_failure("name map target outside the emoji table");
-    return stored;
 }
 
 }  // namespace
 
 std::span<const TextRange> aliases_of(EmojiId id) {
     const AliasSpan& span = generated::kAliasSpan[checked_id(id)];
-    if (span.first > span.end || span.end > generated::kAliasNameCount) internal_failure("alias span outside the alias names");
+    SCAN_DCHECK(span.first <= span.end && span.end <= generated::kAliasNameCount, "alias span outside the alias names");
     return {generated::kAliasName + span.first, span.end - span.first};
 }
 
@@ -58,9 +55,9 @@ std::optional<NameTargets> find_in_name_map(std::string_view key) {
     const NameMapSlot& slot = generated::kNameMapSlots[name_slot(h, d, generated::kNameMapSlotCount)];
     // An empty slot's key (0, 0) views the empty text, which a caller's key may equal.
     if (slot.key.end == 0 || pool_text(slot.key) != key) return std::nullopt;
-    std::optional<std::uint16_t> english = target(slot.english);
-    std::optional<std::uint16_t> alias = target(slot.alias);
-    if (!english && !alias) internal_failure("name map key without a target");
+    SCAN_DCHECK(slot.english == kNoTarget || slot.english < kRecordCount, "name map target outside the emoji table");
+    SCAN_DCHECK(slot.alias == kNoTarget || slot.alias < kRecordCount, "name map target outside the emoji table");
+    SCAN_DCHECK(slot.english != kNoTarget || slot.alias != kNoTarget, "name map key without a target");
     return NameTargets{slot.english, slot.alias};
 }
 
@@ -68,7 +65,7 @@ std::optional<EmojiId> find_localized(std::string_view key, std::uint8_t other_i
     std::uint8_t n = checked_other(other_index);
     std::uint32_t first = generated::kLocalizedIndexStart[n];
     std::uint32_t end = generated::kLocalizedIndexStart[n + 1];
-    if (first > end || end > generated::kLocalizedIndexSize) internal_failure("localized index block out of range");
+    SCAN_DCHECK(first <= end && end <= generated::kLocalizedIndexSize, "localized index block out of range");
     if (first == end) return std::nullopt;
     // Keep the last entry whose name is at most the key; string_view compares as unsigned bytes.
     std::uint32_t base = first;

@@ -20,7 +20,7 @@
 namespace scan::db {
 
 // Bytes of the longest stored name of any language or alias, colons included.
-extern const std::uint32_t kLongestStoredName;
+inline constexpr std::uint32_t kLongestStoredName = 162;
 
 // The record's name in the language, colons included: the English name; the
 // first alias, or the English name for a record without aliases; or the name

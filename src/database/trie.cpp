@@ -1,10 +1,5 @@
 #include "database/trie.hpp"
 
-#include <algorithm>
-#include <cassert>
-
-#include "common/platform.hpp"
-#include "common/result.hpp"
 #include "database/emoji_starts.hpp"
 #include "database/trie_walk.hpp"
 
@@ -14,7 +9,7 @@ bool is_first_code_point(char32_t cp) { return root_child(cp) != 0; }
 
 template <TextUnit Unit>
 std::optional<EmojiId> match_exact(std::span<const Unit> text) {
-    if (text.empty() || text.size() > generated::kTrieDepth) return std::nullopt;
+    if (text.empty() || text.size() > trie_walk::kDepth) return std::nullopt;
     std::int32_t node = 0;
     for (Unit unit : text) {
         node = trie_walk::follow(node, unit);

@@ -3,9 +3,9 @@
 // One step of a walk down the code-point trie, for the lookups of trie.hpp.
 
 #include <algorithm>
-#include <cassert>
 #include <cstdint>
 
+#include "common/debug_check.hpp"
 #include "common/platform.hpp"
 #include "database/emoji_starts.hpp"
 #include "database/generated/trie_tables.hpp"
@@ -27,9 +27,9 @@ SCAN_ALWAYS_INLINE std::int32_t follow(std::int32_t node, char32_t cp) {
         std::uint32_t child = root_child(cp);
         return child == 0 ? kNoNode : static_cast<std::int32_t>(child);
     }
-    assert(node > 0 && static_cast<std::uint32_t>(node) < generated::kTrieNodeCount);
+    SCAN_DCHECK(node > 0 && static_cast<std::uint32_t>(node) < generated::kTrieNodeCount, "trie node out of range");
     const TrieNode& n = generated::kTrieNodes[node];
-    assert(n.first_edge + n.edge_count <= generated::kTrieEdgeCount);
+    SCAN_DCHECK(n.first_edge + n.edge_count <= generated::kTrieEdgeCount, "trie edges out of range");
     const TrieEdge* first = generated::kTrieEdges + n.first_edge;
     const TrieEdge* last = first + n.edge_count;
     const TrieEdge* edge = first;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "common/debug_check.hpp"
 #include "common/utf8.hpp"
 #include "database/name_tables.hpp"
 
@@ -18,8 +19,7 @@ NameInserter::NameInserter(db::Language language, std::u32string opening, std::u
 std::string_view NameInserter::inner_name(db::EmojiId id) const {
     std::optional<std::string_view> stored = db::emoji_name(id, language_);
     if (!stored) return {};
-    if (stored->size() < 3 || stored->front() != ':' || stored->back() != ':')
-        internal_failure("stored name without its colons");
+    SCAN_DCHECK(stored->size() >= 3 && stored->front() == ':' && stored->back() == ':', "stored name without its colons");
     return stored->substr(1, stored->size() - 2);
 }
 
@@ -50,7 +50,7 @@ Insertion NameInserter::measure_utf8(std::string_view utf8) {
             continue;
         }
         utf8::Decoded d = utf8::decode(utf8, pos);
-        if (d.length == 0) internal_failure("stored name ends inside a character");
+        SCAN_DCHECK(d.length != 0, "stored name ends inside a character");
         measured.top = std::max(measured.top, range_top(d.code_point));
         pos += d.length;
     }

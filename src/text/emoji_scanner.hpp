@@ -72,11 +72,11 @@ public:
             const char32_t unit = data[at];
             // A keycap begins at the ASCII base before the mark, or before the
             // U+FE0F before it; no other sequence begins with an ASCII character.
-            if (unit == db::kKeycapMark || unit == kEmojiSelector) [[unlikely]] {
+            if (unit == kKeycapMark || unit == kEmojiSelector) [[unlikely]] {
                 std::size_t base = kNotFound;
                 if (at > from && db::is_keycap_base(data[at - 1]))
                     base = at - 1;
-                else if (unit == db::kKeycapMark && at >= from + 2 && data[at - 1] == kEmojiSelector &&
+                else if (unit == kKeycapMark && at >= from + 2 && data[at - 1] == kEmojiSelector &&
                          db::is_keycap_base(data[at - 2]))
                     base = at - 2;
                 if (base != kNotFound) {

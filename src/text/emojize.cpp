@@ -99,6 +99,25 @@ void scan_names(std::span<const Unit> text, const EmojizeSettings& settings, std
     }
 }
 
+// The result of text without a plan: calls copy(from, count) for each
+// stretch of the text that is kept and insert(code points) for the emoji of
+// each name found, in the order of the result, as RewritePlan::walk does.
+template <CodeUnit Unit, class Copy, class Insert>
+void walk_unplanned(std::span<const Unit> text, const EmojizeSettings& settings, std::span<const Unit> opening,
+                    std::span<const Unit> closing, Copy copy, Insert insert) {
+    std::size_t copied_from = 0;
+    std::vector<char32_t> emitted;
+    scan_names<Unit>(text, settings, opening, closing, [&](std::size_t start, std::size_t end, db::EmojiId id) {
+        copy(copied_from, start - copied_from);
+        emitted.clear();
+        append_emoji(emitted, id, settings.variant);
+        insert(std::span<const char32_t>(emitted));
+        copied_from = end;
+        return true;
+    });
+    copy(copied_from, text.size() - copied_from);
+}
+
 }  // namespace
 
 template <CodeUnit Unit>
@@ -114,72 +133,79 @@ EmojizeRewrite<Unit>::EmojizeRewrite(std::span<const Unit> text, const EmojizeSe
     // budget is scanned twice instead, first to measure the result, then
     // to write it, so that no call holds much more than its result.
     const std::size_t budget = std::max<std::size_t>(kPlanBudgetFloor, text.size() / kUnitsPerPlannedName);
+    if (std::optional<RewritePlan> plan = plan_names(budget))
+        mode_ = std::move(*plan);
+    else
+        mode_ = measure_names();
+}
+
+template <CodeUnit Unit>
+std::optional<RewritePlan> EmojizeRewrite<Unit>::plan_names(std::size_t budget) const {
+    RewritePlan plan;
     std::size_t names = 0;
     bool over_budget = false;
-    std::vector<char32_t> emitted;
-    scan_names<Unit>(text, settings, opening_, closing_, [&](std::size_t start, std::size_t end, db::EmojiId id) {
+    scan_names<Unit>(text_, settings_, opening_, closing_, [&](std::size_t start, std::size_t end, db::EmojiId id) {
         if (++names > budget) {
             over_budget = true;
-            plan_ = RewritePlan{};
             return false;
         }
-        plan_.replace(start, end, [&](std::vector<char32_t>& out) { append_emoji(out, id, settings.variant); });
+        plan.replace(start, end, [&](std::vector<char32_t>& out) { append_emoji(out, id, settings_.variant); });
         return true;
     });
-    if (!over_budget) {
-        found_any_ = !plan_.empty();
-        return;
-    }
-    measured_ = true;
-    found_any_ = true;
-    std::size_t copied_from = 0;
-    auto measure_stretch = [&](std::size_t end) {
-        length_ += end - copied_from;
-        if (stretches_top_ < kWidestTop)
-            stretches_top_ = std::max(stretches_top_, range_top_of(text.subspan(copied_from, end - copied_from), kWidestTop));
-    };
-    scan_names<Unit>(text, settings, opening_, closing_, [&](std::size_t start, std::size_t end, db::EmojiId id) {
-        measure_stretch(start);
-        emitted.clear();
-        append_emoji(emitted, id, settings.variant);
-        for (char32_t cp : emitted) largest_inserted_ = std::max<std::uint32_t>(largest_inserted_, cp);
-        length_ += emitted.size();
-        copied_from = end;
-        return true;
-    });
-    measure_stretch(text.size());
+    if (over_budget) return std::nullopt;
+    return plan;
+}
+
+template <CodeUnit Unit>
+typename EmojizeRewrite<Unit>::Measured EmojizeRewrite<Unit>::measure_names() const {
+    Measured result;
+    walk_unplanned<Unit>(
+        text_, settings_, opening_, closing_,
+        [&](std::size_t from, std::size_t count) {
+            result.length += count;
+            if (result.stretches_top < kWidestTop)
+                result.stretches_top = std::max(result.stretches_top, range_top_of(text_.subspan(from, count), kWidestTop));
+        },
+        [&](std::span<const char32_t> emitted) {
+            for (char32_t cp : emitted) result.largest_inserted = std::max<std::uint32_t>(result.largest_inserted, cp);
+            result.length += emitted.size();
+        });
+    return result;
+}
+
+template <CodeUnit Unit>
+bool EmojizeRewrite<Unit>::found_any() const {
+    const RewritePlan* plan = std::get_if<RewritePlan>(&mode_);
+    return !plan || !plan->empty();
 }
 
 template <CodeUnit Unit>
 std::size_t EmojizeRewrite<Unit>::result_length() const {
-    return measured_ ? length_ : plan_.result_length(text_.size());
+    if (const RewritePlan* plan = std::get_if<RewritePlan>(&mode_)) return plan->result_length(text_.size());
+    return std::get<Measured>(mode_).length;
 }
 
 template <CodeUnit Unit>
 std::uint32_t EmojizeRewrite<Unit>::result_range_top(std::uint32_t text_top) const {
-    if (!measured_) return rewritten_range_top(text_, plan_, text_top);
-    return std::max(range_top(largest_inserted_), std::min(stretches_top_, text_top));
+    if (const RewritePlan* plan = std::get_if<RewritePlan>(&mode_)) return rewritten_range_top(text_, *plan, text_top);
+    const Measured& measured = std::get<Measured>(mode_);
+    return std::max(range_top(measured.largest_inserted), std::min(measured.stretches_top, text_top));
 }
 
 template <CodeUnit Unit>
 template <CodeUnit Out>
 void EmojizeRewrite<Unit>::write(Out* out) const {
-    if (!measured_) {
-        write_rewritten(text_, plan_, out);
-        return;
-    }
-    std::size_t copied_from = 0;
-    std::vector<char32_t> emitted;
-    scan_names<Unit>(text_, settings_, opening_, closing_, [&](std::size_t start, std::size_t end, db::EmojiId id) {
-        copy_units(text_.data() + copied_from, start - copied_from, out);
-        out += start - copied_from;
-        emitted.clear();
-        append_emoji(emitted, id, settings_.variant);
-        for (char32_t cp : emitted) *out++ = static_cast<Out>(cp);
-        copied_from = end;
-        return true;
-    });
-    copy_units(text_.data() + copied_from, text_.size() - copied_from, out);
+    auto copy = [&](std::size_t from, std::size_t count) {
+        copy_units(text_.data() + from, count, out);
+        out += count;
+    };
+    auto insert = [&](std::span<const char32_t> code_points) {
+        for (char32_t cp : code_points) *out++ = static_cast<Out>(cp);
+    };
+    if (const RewritePlan* plan = std::get_if<RewritePlan>(&mode_))
+        plan->walk(text_.size(), copy, insert);
+    else
+        walk_unplanned<Unit>(text_, settings_, opening_, closing_, copy, insert);
 }
 
 template class EmojizeRewrite<std::uint8_t>;

@@ -15,6 +15,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include "common/result.hpp"
@@ -49,7 +50,7 @@ public:
     EmojizeRewrite(std::span<const Unit> text, const EmojizeSettings& settings);
 
     // Whether any name was found; if not, the result is the text itself.
-    bool found_any() const { return found_any_; }
+    bool found_any() const;
     std::size_t result_length() const;
     // The range top (rewrite_plan.hpp) of the result, given that of the text.
     std::uint32_t result_range_top(std::uint32_t text_top) const;
@@ -65,16 +66,23 @@ private:
     static constexpr std::size_t kPlanBudgetFloor = 4096;
     static constexpr std::uint32_t kWidestTop = range_top(std::numeric_limits<Unit>::max());
 
+    // What the scan that measures a text dense in names learns of the
+    // result; write() scans once more to write it.
+    struct Measured {
+        std::size_t length = 0;
+        std::uint32_t largest_inserted = 0;
+        std::uint32_t stretches_top = 0;  // the range top of the copied stretches
+    };
+
+    // The plan of a text with at most budget names; nothing for more.
+    std::optional<RewritePlan> plan_names(std::size_t budget) const;
+    Measured measure_names() const;
+
     std::span<const Unit> text_;
     const EmojizeSettings& settings_;
     std::vector<Unit> opening_;
     std::vector<Unit> closing_;
-    bool found_any_ = false;
-    bool measured_ = false;
-    RewritePlan plan_;                      // unless measured_
-    std::size_t length_ = 0;                // if measured_
-    std::uint32_t largest_inserted_ = 0;    // if measured_
-    std::uint32_t stretches_top_ = 0;       // if measured_: the range top of the copied stretches
+    std::variant<RewritePlan, Measured> mode_;  // an empty plan for a text without names
 };
 
 extern template class EmojizeRewrite<std::uint8_t>;

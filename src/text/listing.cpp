@@ -1,12 +1,12 @@
 #include "text/listing.hpp"
 
-#include "common/result.hpp"
+#include "common/debug_check.hpp"
 #include "text/emoji_scanner.hpp"
 
 namespace scan::text {
 
 bool EmojiIdSet::insert(db::EmojiId id) {
-    if (id >= db::generated::kRecordCount) internal_failure("EmojiId outside the emoji table");
+    SCAN_DCHECK(id < db::kRecordCount, "EmojiId outside the emoji table");
     std::uint64_t bit = std::uint64_t{1} << (id % 64);
     std::uint64_t& word = words_[id / 64];
     if (word & bit) return false;

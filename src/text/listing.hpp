@@ -24,7 +24,7 @@ public:
     std::uint64_t size() const { return size_; }
 
 private:
-    static constexpr std::size_t kWordCount = (db::generated::kRecordCount + 63) / 64;
+    static constexpr std::size_t kWordCount = (db::kRecordCount + 63) / 64;
     std::array<std::uint64_t, kWordCount> words_{};
     std::uint64_t size_ = 0;
 };

@@ -23,7 +23,7 @@
 #include <optional>
 #include <span>
 
-#include "common/result.hpp"
+#include "common/debug_check.hpp"
 #include "database/unicode_properties.hpp"
 #include "text/code_units.hpp"
 #include "text/name_char_run.hpp"
@@ -43,8 +43,7 @@ public:
     // character, or the end of the text, comes before the closing delimiter.
     // start is below the text size, and no smaller than on the call before.
     std::optional<std::size_t> candidate_end(std::size_t start) {
-        if (start >= text_.size() || (searched_ && start < previous_start_))
-            internal_failure("candidate starts out of order");
+        SCAN_DCHECK(start < text_.size() && !(searched_ && start < previous_start_), "candidate starts out of order");
         bool first_search = !searched_;
         searched_ = true;
         previous_start_ = start;

@@ -16,8 +16,8 @@ void append_emitted(std::vector<char32_t>& out, std::string_view emoji, bool fla
     std::size_t first = out.size();
     utf8::append_code_points(out, emoji);
     if (variant == PresentationVariant::none || !flagged) return;
-    if (out.size() - first > 1 && (out.back() == 0xFE0E || out.back() == 0xFE0F)) out.pop_back();
-    out.push_back(0xFE00 | (static_cast<char32_t>(variant) & 0x3F));
+    if (out.size() - first > 1 && is_selector(out.back())) out.pop_back();
+    out.push_back(static_cast<char32_t>(variant));
 }
 
 }  // namespace scan::text

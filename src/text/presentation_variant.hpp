@@ -3,21 +3,21 @@
 // The `variant` argument of emojize: which presentation an emitted emoji is
 // forced to, by the variation selector that follows it.
 
-#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 #include <string_view>
 
+#include "common/code_points.hpp"
 #include "common/result.hpp"
 
 namespace scan::text {
 
-// U+FE0E and U+FE0F are EF B8 8E and EF B8 8F; a value keeps the last byte.
-enum class PresentationVariant : std::uint8_t {
+// A variant other than none is the selector that follows a flagged emoji.
+enum class PresentationVariant : char32_t {
     none = 0,
-    text = 0x8E,   // "text_type"
-    emoji = 0x8F,  // "emoji_type"
+    text = kTextSelector,    // "text_type"
+    emoji = kEmojiSelector,  // "emoji_type"
 };
 
 // Absent means none. Anything but exactly "text_type" or "emoji_type" fails

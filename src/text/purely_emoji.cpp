@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "common/code_points.hpp"
 #include "database/trie.hpp"
 #include "text/kernels/emoji_starts.hpp"
 
@@ -9,7 +10,6 @@ namespace scan::text {
 
 template <CodeUnit Unit>
 bool purely_emoji(std::span<const Unit> text) {
-    constexpr char32_t kZeroWidthJoiner = 0x200D;
     bool emoji_seen = false;
     std::size_t pos = 0;
     while (pos < text.size()) {

@@ -317,7 +317,7 @@ void check_stop_sets() {
         bool first = scan::db::is_first_code_point(cp);
         bool stop = scan::text::is_stop(cp, Stops::emoji);
         bool ok = cp < 0x80 ? !stop && first == scan::db::is_keycap_base(cp) : (!first || stop);
-        ok = ok && scan::text::is_stop(cp, Stops::selectors_too) == (stop || scan::text::is_selector(cp));
+        ok = ok && scan::text::is_stop(cp, Stops::selectors_too) == (stop || scan::is_selector(cp));
         if (kernels::is_surrogate(cp)) ok = ok && stop;
         if (!ok && ++wrong <= 5) {
             char buf[96];
@@ -325,7 +325,7 @@ void check_stop_sets() {
             test::check(false, buf);
         }
     }
-    test::check(scan::text::is_stop(scan::db::kKeycapMark, Stops::emoji), "the keycap mark is a stop");
+    test::check(scan::text::is_stop(scan::kKeycapMark, Stops::emoji), "the keycap mark is a stop");
     std::string bases;
     for (char32_t cp = 0; cp < 0x80; ++cp)
         if (scan::db::is_first_code_point(cp)) bases.push_back(static_cast<char>(cp));

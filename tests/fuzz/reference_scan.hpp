@@ -36,7 +36,7 @@ std::vector<text::ScanStep> reference_scan(std::span<const Unit> text, text::Sto
             pos += match->length;
             continue;
         }
-        if (stops == text::Stops::selectors_too && text::is_selector(cp))
+        if (stops == text::Stops::selectors_too && is_selector(cp))
             steps.push_back({text::Found::stray_selector, 0, pos, pos + 1});
         ++pos;
     }

@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <span>
 
+#include "common/code_points.hpp"
 #include "common/platform.hpp"
 #include "database/emoji_starts.hpp"
 #include "text/code_unit.hpp"
@@ -26,11 +27,6 @@
 namespace scan::text {
 
 enum class Stops : std::uint8_t { emoji, selectors_too };
-
-inline constexpr char32_t kTextSelector = 0xFE0E;
-inline constexpr char32_t kEmojiSelector = 0xFE0F;
-
-constexpr bool is_selector(char32_t cp) { return cp == kTextSelector || cp == kEmojiSelector; }
 
 // Whether the scan stops at code point cp.
 inline bool is_stop(char32_t cp, Stops stops) {
