@@ -23,14 +23,14 @@
 #include "database/name_tables.hpp"
 #include "database/unicode_properties.hpp"
 #include "text/emojize.hpp"
-#include "text/utf8_entry.hpp"
+#include "support/utf8_entry.hpp"
 
-#include "check.hpp"
-#include "../fuzz/text_forms.hpp"
+#include "support/check.hpp"
+#include "support/text_forms.hpp"
 
 namespace {
 
-using test::check;
+using scan::test::check;
 
 std::string escaped(std::string_view text) {
     std::string out;
@@ -51,9 +51,9 @@ std::string escaped(std::string_view text) {
 // text), checked against the rewrite on every wider form that holds it.
 scan::Result<std::string> emojize(std::string_view text, std::string_view code, std::string_view opening,
                                   std::string_view closing, std::optional<std::string_view> variant) {
-    auto result = scan::text::utf8_entry::emojize(text, code, {opening, closing}, variant);
+    auto result = scan::test::utf8_entry::emojize(text, code, {opening, closing}, variant);
     if (!result.ok()) return result;
-    using scan::text::utf8_entry::decode;
+    using scan::test::utf8_entry::decode;
     std::optional<std::u32string> variant_code_points;
     if (variant) variant_code_points = decode(*variant);
     auto settings = scan::text::parse_emojize_settings(
@@ -61,7 +61,7 @@ scan::Result<std::string> emojize(std::string_view text, std::string_view code, 
         variant_code_points ? std::optional<std::u32string_view>(*variant_code_points) : std::nullopt);
     check(settings.ok(), "the settings that emojize took parse");
     if (!settings.ok()) return result;
-    scan::fuzz::for_each_form(decode(text), [&](auto units) {
+    scan::test::for_each_form(decode(text), [&](auto units) {
         using Unit = typename decltype(units)::value_type;
         scan::text::EmojizeRewrite<Unit> rewrite(units, settings.value());
         std::vector<std::uint32_t> out(units.begin(), units.end());
@@ -69,7 +69,7 @@ scan::Result<std::string> emojize(std::string_view text, std::string_view code, 
             out.assign(rewrite.result_length(), 0);
             rewrite.write(out.data());
         }
-        check(scan::text::utf8_entry::encode(out) == result.value(),
+        check(scan::test::utf8_entry::encode(out) == result.value(),
               "emojize of \"" + escaped(text.substr(0, 200)) + "\" agrees in " + std::to_string(sizeof(Unit)) +
                   "-byte units");
     });
@@ -204,5 +204,5 @@ void check_decomposed_names_convert() {
 int main() {
     check_decomposed_names_convert();
     check_against_reference();
-    return test::finish("emojize agrees with the reference walk");
+    return scan::test::finish("emojize agrees with the reference walk");
 }

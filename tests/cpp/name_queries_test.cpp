@@ -16,16 +16,16 @@
 #include "database/language.hpp"
 #include "database/name_tables.hpp"
 #include "queries/name_queries.hpp"
-#include "text/utf8_entry.hpp"
+#include "support/utf8_entry.hpp"
 
-#include "check.hpp"
-#include "../fuzz/text_forms.hpp"
+#include "support/check.hpp"
+#include "support/text_forms.hpp"
 
 namespace {
 
 using scan::db::EmojiId;
 
-using test::check;
+using scan::test::check;
 
 std::size_t code_points(std::string_view text) {
     std::size_t count = 0;
@@ -44,11 +44,11 @@ bool is_primary(EmojiId id) {
 void check_agreement(std::string_view name, std::string_view code, std::optional<std::string_view> expected) {
     std::string what = std::string(name) + " in " + std::string(code);
     scan::db::Language language = *scan::db::parse_language(code);
-    scan::fuzz::for_each_form(scan::text::utf8_entry::decode(name), [&](auto units) {
+    scan::test::for_each_form(scan::test::utf8_entry::decode(name), [&](auto units) {
         check(scan::queries::get_emoji_by_name(units, language) == expected,
               what + ": get_emoji_by_name in " + std::to_string(sizeof(units[0])) + "-byte units gives the expected emoji");
     });
-    auto converted = scan::text::utf8_entry::emojize(name, code, {":", ":"}, std::nullopt);
+    auto converted = scan::test::utf8_entry::emojize(name, code, {":", ":"}, std::nullopt);
     if (!converted.ok()) {
         check(false, "no error for " + std::string(name));
         return;
@@ -89,5 +89,5 @@ void test_every_name() {
 
 int main() {
     test_every_name();
-    return test::finish("every stored name leads get_emoji_by_name and emojize to the same emoji");
+    return scan::test::finish("every stored name leads get_emoji_by_name and emojize to the same emoji");
 }

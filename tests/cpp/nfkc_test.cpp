@@ -11,12 +11,12 @@
 #include "common/utf8.hpp"
 #include "database/nfkc.hpp"
 
-#include "check.hpp"
+#include "support/check.hpp"
 
 namespace {
 
-using test::check;
-using test::failures;
+using scan::test::check;
+using scan::test::failures;
 
 std::string nfkc(std::string_view text) {
     std::string out = "<";  // appends, keeping what is there
@@ -100,8 +100,7 @@ int main(int argc, char** argv) {
     std::string path = std::string(argc > 1 ? argv[1] : ".") + "/unicode/ucd-17.0.0/NormalizationTest.txt";
     std::ifstream file(path);
     if (!file) {
-        std::printf("no conformance data at %s; skipped\n", path.c_str());
-        return test::kSkipped;
+        return scan::test::data_missing("no conformance data at " + path);
     }
     std::string line;
     int number = 0, passed = 0;

@@ -19,7 +19,7 @@
 #include <string_view>
 #include <vector>
 
-#include "check.hpp"
+#include "support/check.hpp"
 #include "common/utf8.hpp"
 #include "database/emoji_table.hpp"
 #include "database/language.hpp"
@@ -27,14 +27,14 @@
 #include "database/name_tables.hpp"
 #include "database/quoted_form.hpp"
 #include "database/unicode_properties.hpp"
-#include "database_model.hpp"
+#include "support/database_model.hpp"
 #include "fuzz_input.hpp"
 #include "strict_utf8.hpp"
-#include "text_model.hpp"
-#include "rewrite_result.hpp"
+#include "support/text_model.hpp"
+#include "support/rewrite_result.hpp"
 #include "text/emojize.hpp"
-#include "text/utf8_entry.hpp"
-#include "text_forms.hpp"
+#include "support/utf8_entry.hpp"
+#include "support/text_forms.hpp"
 
 namespace {
 
@@ -60,8 +60,8 @@ void emit(std::string& out, db::EmojiId id, Variant variant) {
         return;
     }
     // One code point, possibly stored with U+FE0F: that code point and the requested selector.
-    std::vector<char32_t> cps = fuzz::code_points(emoji);
-    FUZZ_REQUIRE(cps.size() == 1 || (cps.size() == 2 && cps[1] == 0xFE0F));
+    std::vector<char32_t> cps = test::code_points(emoji);
+    SCAN_REQUIRE(cps.size() == 1 || (cps.size() == 2 && cps[1] == 0xFE0F));
     utf8::append(out, cps[0]);
     utf8::append(out, variant == Variant::text ? 0xFE0E : 0xFE0F);
 }
@@ -80,7 +80,7 @@ std::string reference_emojize(std::string_view text, db::Language language, std:
         std::optional<db::EmojiId> id;
         if (end) {
             id = db::lookup_name(text.substr(s, *end - s), language, key);
-            if (id) FUZZ_REQUIRE(fuzz::is_primary_status(*id));
+            if (id) SCAN_REQUIRE(test::is_primary_status(*id));
         }
         if (!id) {
             search_from = m + utf8::sequence_length(static_cast<unsigned char>(text[m]));
@@ -97,55 +97,55 @@ std::string reference_emojize(std::string_view text, db::Language language, std:
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    fuzz::FuzzInput input(data, size);
+    test::FuzzInput input(data, size);
     std::uint8_t option = input.option_byte();
-    fuzz::ExactCopy opening(input.field(":"));
-    fuzz::ExactCopy closing(input.field(":"));
-    fuzz::ExactCopy copy(input.text());
+    test::ExactCopy opening(input.field(":"));
+    test::ExactCopy closing(input.field(":"));
+    test::ExactCopy copy(input.text());
     std::string_view text = copy.view();
 
-    std::string_view code = fuzz::language_code(option);
+    std::string_view code = test::language_code(option);
     static constexpr std::optional<std::string_view> kVariants[] = {
         std::nullopt, "text_type", "emoji_type", "emoji_type\n"};
     unsigned variant_choice = (option >> 4) & 3;
     std::optional<std::string_view> variant_value = kVariants[variant_choice];
 
-    Result<std::string> result = text::utf8_entry::emojize(text, code, {opening.view(), closing.view()}, variant_value);
+    Result<std::string> result = test::utf8_entry::emojize(text, code, {opening.view(), closing.view()}, variant_value);
 
     // The arguments fail in this order: language, variant, empty delimiter.
     std::optional<db::Language> language = db::parse_language(code);
     if (!language) {
-        FUZZ_REQUIRE(!result.ok() && result.error().message == "Unsupported language: " + db::quoted_form(code));
+        SCAN_REQUIRE(!result.ok() && result.error().message == "Unsupported language: " + db::quoted_form(code));
         return 0;
     }
     if (variant_choice == 3) {
-        FUZZ_REQUIRE(!result.ok() && result.error().message ==
+        SCAN_REQUIRE(!result.ok() && result.error().message ==
                                          "variant must be None, 'text_type' or 'emoji_type', not " +
                                              db::quoted_form(*variant_value));
         return 0;
     }
     if (opening.view().empty() || closing.view().empty()) {
-        FUZZ_REQUIRE(!result.ok() && result.error().message == "delimiters must not be empty");
+        SCAN_REQUIRE(!result.ok() && result.error().message == "delimiters must not be empty");
         return 0;
     }
-    FUZZ_REQUIRE(result.ok());
-    FUZZ_REQUIRE(fuzz::is_valid_utf8(result.value()));
-    if (text.find(opening.view()) == std::string_view::npos) FUZZ_REQUIRE(result.value() == text);
+    SCAN_REQUIRE(result.ok());
+    SCAN_REQUIRE(test::is_valid_utf8(result.value()));
+    if (text.find(opening.view()) == std::string_view::npos) SCAN_REQUIRE(result.value() == text);
     std::string expected =
         reference_emojize(text, *language, opening.view(), closing.view(), static_cast<Variant>(variant_choice));
-    FUZZ_REQUIRE(result.value() == expected);
+    SCAN_REQUIRE(result.value() == expected);
 
-    using text::utf8_entry::decode;
+    using test::utf8_entry::decode;
     std::optional<std::u32string> variant_code_points;
     if (variant_value) variant_code_points = decode(*variant_value);
     Result<text::EmojizeSettings> settings = text::parse_emojize_settings(
         decode(code), {decode(opening.view()), decode(closing.view())},
         variant_code_points ? std::optional<std::u32string_view>(*variant_code_points) : std::nullopt);
-    FUZZ_REQUIRE(settings.ok());
-    fuzz::for_each_form(decode(text), [&](auto units) {
+    SCAN_REQUIRE(settings.ok());
+    test::for_each_form(decode(text), [&](auto units) {
         using Unit = typename decltype(units)::value_type;
         text::EmojizeRewrite<Unit> rewrite(units, settings.value());
-        FUZZ_REQUIRE(fuzz::utf8_of(fuzz::rewritten(rewrite, units)) == expected);
+        SCAN_REQUIRE(test::utf8_of(test::rewritten(rewrite, units)) == expected);
     });
     return 0;
 }

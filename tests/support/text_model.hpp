@@ -14,7 +14,7 @@
 #include "common/utf8.hpp"
 #include "database/language.hpp"
 
-namespace scan::fuzz {
+namespace scan::test {
 
 // The byte offset of every character, and the text size at the end.
 inline std::vector<std::size_t> character_starts(std::string_view text) {
@@ -67,4 +67,4 @@ inline std::string_view language_code(std::uint8_t option) {
     return kUnsupported[(option >> 4) & 3];
 }
 
-}  // namespace scan::fuzz
+}  // namespace scan::test
