@@ -10,16 +10,16 @@
 #include <string_view>
 #include <vector>
 
-#include "common/utf8.hpp"
 #include "database/emoji_table.hpp"
 #include "database/generated/candidate_bound.hpp"
 #include "database/language.hpp"
 #include "database/name_tables.hpp"
 #include "queries/name_queries.hpp"
-#include "support/utf8_entry.hpp"
-
 #include "support/check.hpp"
+#include "support/database_model.hpp"
 #include "support/text_forms.hpp"
+#include "support/text_model.hpp"
+#include "support/utf8_entry.hpp"
 
 namespace {
 
@@ -27,16 +27,7 @@ using scan::db::EmojiId;
 
 using scan::test::check;
 
-std::size_t code_points(std::string_view text) {
-    std::size_t count = 0;
-    for (char byte : text) count += !scan::utf8::is_continuation(static_cast<unsigned char>(byte));
-    return count;
-}
-
-bool is_primary(EmojiId id) {
-    auto status = scan::db::status_of(id);
-    return status == scan::db::EmojiStatus::fully_qualified || status == scan::db::EmojiStatus::component;
-}
+using scan::test::code_point_count;
 
 // The name, in the language with this code, leads get_emoji_by_name (in
 // every form that holds the name) and emojize to the same emoji, or both to
@@ -62,19 +53,19 @@ void test_every_name() {
     EmojiId primary = 0;
     auto codes = scan::db::language_codes();
     for (EmojiId id = 0; id < scan::db::kRecordCount; ++id) {
-        if (is_primary(id)) primary = id;
+        if (scan::test::is_primary_status(id)) primary = id;
         std::string_view primary_text = scan::db::text_of(primary);
         for (std::string_view code : codes) {
             auto name = scan::db::emoji_name(id, *scan::db::parse_language(code));
             if (!name) continue;
-            longest = std::max(longest, code_points(*name) - 2);
+            longest = std::max(longest, code_point_count(*name) - 2);
             // A name of its own, which only an unqualified form may have, is not indexed.
             bool own_name = id != primary && name != scan::db::emoji_name(primary, *scan::db::parse_language(code));
             check_agreement(*name, code, own_name ? std::nullopt : std::optional<std::string_view>(primary_text));
         }
         for (const auto& range : scan::db::aliases_of(id)) {
             std::string_view alias = scan::db::pool_text(range);
-            longest = std::max(longest, code_points(alias) - 2);
+            longest = std::max(longest, code_point_count(alias) - 2);
             check_agreement(alias, "alias", primary_text);
             ++aliases;
         }

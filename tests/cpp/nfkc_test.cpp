@@ -12,22 +12,18 @@
 #include "database/nfkc.hpp"
 
 #include "support/check.hpp"
+#include "support/text_forms.hpp"
 
 namespace {
 
 using scan::test::check;
 using scan::test::failures;
+using scan::test::utf8_of;
 
 std::string nfkc(std::string_view text) {
     std::string out = "<";  // appends, keeping what is there
     scan::db::append_nfkc(out, text);
     return out.substr(1);
-}
-
-std::string utf8_of(const std::u32string& text) {
-    std::string out;
-    for (char32_t cp : text) scan::utf8::append(out, cp);
-    return out;
 }
 
 std::string hex_of(std::string_view text) {

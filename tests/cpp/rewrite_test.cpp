@@ -14,14 +14,14 @@
 
 #include "database/language.hpp"
 #include "database/name_tables.hpp"
+#include "support/utf8_entry.hpp"
 #include "text/demojize.hpp"
 #include "text/replace_emoji.hpp"
-#include "support/utf8_entry.hpp"
 
+#include "support/check.hpp"
 #include "support/reference_scan.hpp"
 #include "support/rewrite_result.hpp"
 #include "support/text_forms.hpp"
-#include "support/check.hpp"
 
 namespace {
 

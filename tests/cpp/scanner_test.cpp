@@ -17,8 +17,8 @@
 #include "text/emoji_scanner.hpp"
 #include "text/listing.hpp"
 
-#include "support/reference_scan.hpp"
 #include "support/check.hpp"
+#include "support/reference_scan.hpp"
 #include "support/text_forms.hpp"
 
 namespace {

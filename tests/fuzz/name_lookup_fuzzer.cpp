@@ -17,14 +17,14 @@
 #include <string>
 #include <string_view>
 
-#include "support/check.hpp"
 #include "common/utf8.hpp"
 #include "database/language.hpp"
 #include "database/name_lookup.hpp"
 #include "database/name_tables.hpp"
 #include "database/nfkc.hpp"
-#include "support/database_model.hpp"
 #include "fuzz_input.hpp"
+#include "support/check.hpp"
+#include "support/database_model.hpp"
 #include "support/text_model.hpp"
 
 namespace {

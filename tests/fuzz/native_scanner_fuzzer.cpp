@@ -17,15 +17,15 @@
 #include <string_view>
 #include <vector>
 
-#include "support/check.hpp"
 #include "common/utf8.hpp"
 #include "database/emoji_table.hpp"
 #include "fuzz_input.hpp"
-#include "support/reference_scan.hpp"
 #include "strict_utf8.hpp"
+#include "support/check.hpp"
+#include "support/reference_scan.hpp"
+#include "support/text_forms.hpp"
 #include "text/emoji_scanner.hpp"
 #include "text/listing.hpp"
-#include "support/text_forms.hpp"
 #include "utf8_from_bytes.hpp"
 
 namespace {

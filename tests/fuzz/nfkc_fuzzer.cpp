@@ -12,13 +12,13 @@
 #include <string_view>
 #include <vector>
 
-#include "support/check.hpp"
 #include "database/nfkc.hpp"
 #include "database/unicode_properties.hpp"
-#include "support/character_properties.hpp"
 #include "fuzz_input.hpp"
 #include "reference_nfkc.hpp"
 #include "strict_utf8.hpp"
+#include "support/character_properties.hpp"
+#include "support/check.hpp"
 #include "support/text_model.hpp"
 
 namespace {

@@ -10,13 +10,13 @@
 #include <string>
 #include <string_view>
 
-#include "support/check.hpp"
 #include "common/utf8.hpp"
 #include "database/quoted_form.hpp"
 #include "database/unicode_properties.hpp"
-#include "support/character_properties.hpp"
 #include "fuzz_input.hpp"
 #include "strict_utf8.hpp"
+#include "support/character_properties.hpp"
+#include "support/check.hpp"
 
 namespace {
 

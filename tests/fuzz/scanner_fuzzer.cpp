@@ -13,14 +13,14 @@
 #include <string_view>
 #include <vector>
 
-#include "support/check.hpp"
 #include "database/emoji_starts.hpp"
 #include "database/emoji_table.hpp"
 #include "database/trie.hpp"
 #include "fuzz_input.hpp"
-#include "text/emoji_scanner.hpp"
-#include "support/utf8_entry.hpp"
+#include "support/check.hpp"
 #include "support/text_forms.hpp"
+#include "support/utf8_entry.hpp"
+#include "text/emoji_scanner.hpp"
 
 namespace {
 

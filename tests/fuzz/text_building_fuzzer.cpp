@@ -19,20 +19,20 @@
 #include <string_view>
 #include <vector>
 
-#include "support/check.hpp"
 #include "database/language.hpp"
 #include "database/name_tables.hpp"
 #include "database/nfkc.hpp"
 #include "database/quoted_form.hpp"
 #include "database/unicode_properties.hpp"
 #include "fuzz_input.hpp"
-#include "support/rewrite_result.hpp"
 #include "strict_utf8.hpp"
-#include "text/demojize.hpp"
-#include "text/replace_emoji.hpp"
-#include "support/utf8_entry.hpp"
+#include "support/check.hpp"
+#include "support/rewrite_result.hpp"
 #include "support/text_forms.hpp"
 #include "support/text_model.hpp"
+#include "support/utf8_entry.hpp"
+#include "text/demojize.hpp"
+#include "text/replace_emoji.hpp"
 
 namespace {
 
@@ -54,24 +54,17 @@ void check_stored_name(std::string_view name) {
     SCAN_REQUIRE(normalized == inner);
 }
 
-std::u32string without_selectors(std::u32string_view text) {
-    std::u32string out;
-    for (char32_t cp : text)
-        if (cp != 0xFE0E && cp != 0xFE0F) out.push_back(cp);
-    return out;
-}
-
 // What the text becomes when each match is replaced by piece(match).
 template <class Piece>
 std::string rebuilt(std::u32string_view text, const std::vector<text::EmojiMatch>& matches, Piece piece) {
     std::u32string out;
     std::size_t last_end = 0;
     for (const text::EmojiMatch& match : matches) {
-        out += without_selectors(text.substr(last_end, match.start - last_end));
+        out += test::without_selectors(text.substr(last_end, match.start - last_end));
         out += entry::decode(piece(match));
         last_end = match.end;
     }
-    out += without_selectors(text.substr(last_end));
+    out += test::without_selectors(text.substr(last_end));
     return test::utf8_of(out);
 }
 

@@ -17,12 +17,12 @@
 #include <string>
 #include <string_view>
 
-#include "support/check.hpp"
 #include "database/trie.hpp"
-#include "support/database_model.hpp"
 #include "fuzz_input.hpp"
-#include "support/utf8_entry.hpp"
+#include "support/check.hpp"
+#include "support/database_model.hpp"
 #include "support/text_forms.hpp"
+#include "support/utf8_entry.hpp"
 
 namespace {
 

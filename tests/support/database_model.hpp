@@ -14,10 +14,10 @@
 #include <unordered_set>
 #include <vector>
 
-#include "support/check.hpp"
 #include "database/emoji_table.hpp"
 #include "database/language.hpp"
 #include "database/name_tables.hpp"
+#include "support/check.hpp"
 #include "support/text_model.hpp"
 
 namespace scan::test {

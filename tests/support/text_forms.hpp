@@ -13,8 +13,8 @@
 #include <string_view>
 #include <vector>
 
-#include "text/code_unit.hpp"
 #include "support/utf8_entry.hpp"
+#include "text/code_unit.hpp"
 
 namespace scan::test {
 

@@ -54,6 +54,13 @@ inline std::string without_selectors(std::string_view text) {
     return out;
 }
 
+inline std::u32string without_selectors(std::u32string_view text) {
+    std::u32string out;
+    for (char32_t cp : text)
+        if (cp != 0xFE0E && cp != 0xFE0F) out.push_back(cp);
+    return out;
+}
+
 // The low four bits of an option byte as a language code: "en", "alias", the
 // thirteen other codes, or (15) one of a few codes that no language has, by
 // the next two bits.
