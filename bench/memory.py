@@ -29,7 +29,6 @@ module that reads the str's own storage leaves it at 0.
 """
 
 import argparse
-import ctypes
 import json
 import os
 import resource
@@ -39,6 +38,9 @@ import tracemalloc
 from pathlib import Path
 
 BENCH_DIR = Path(__file__).resolve().parent
+# The C heap is read as the memory tests read it.
+sys.path.append(str(BENCH_DIR.parent / "tests"))
+from c_heap import c_heap_reader  # noqa: E402
 
 
 def current_rss():
@@ -70,26 +72,6 @@ def reset_peak_rss():
         return True
     except OSError:
         return False
-
-
-def c_heap_reader():
-    """The bytes in use in the C heap (glibc's mallinfo2), or None where that cannot be read."""
-    try:
-        mallinfo2 = ctypes.CDLL(None).mallinfo2
-    except (OSError, AttributeError):
-        return None
-
-    class MallInfo2(ctypes.Structure):
-        _fields_ = [(name, ctypes.c_size_t) for name in
-                    ("arena", "ordblks", "smblks", "hblks", "hblkhd", "usmblks", "fsmblks", "uordblks",
-                     "fordblks", "keepcost")]
-
-    mallinfo2.restype = MallInfo2
-
-    def in_use():
-        info = mallinfo2()
-        return info.uordblks + info.hblkhd
-    return in_use
 
 
 # Larger requests than this go from the interpreter's small-object allocator to malloc.

@@ -13,13 +13,23 @@ import pytest
 
 DATA = Path(os.environ.get("SCAN_TEST_DATA", Path(__file__).resolve().parents[2] / "shared" / "data"))
 EMOJI_TEST = DATA / "unicode" / "emoji-17.0" / "emoji-test.txt"
+# The test tools set it (and so CI): a test whose data is missing then fails instead of skipping.
+REQUIRE_DATA = os.environ.get("SCAN_REQUIRE_DATA") == "1"
+
+
+def data_missing(path):
+    """Skips the test, or fails it where the data is required."""
+    if REQUIRE_DATA:
+        pytest.fail(f"no published data at {path} (SCAN_TEST_DATA), and SCAN_REQUIRE_DATA=1 requires it",
+                    pytrace=False)
+    pytest.skip(f"no published data at {path} (SCAN_TEST_DATA)")
 
 
 @lru_cache(maxsize=None)
 def emoji_sequences():
-    """Every sequence of emoji-test.txt as a str; skips the test when the data is absent."""
+    """Every sequence of emoji-test.txt as a str; the test skips or fails when the data is absent."""
     if not EMOJI_TEST.is_file():
-        pytest.skip(f"no emoji test data at {EMOJI_TEST}")
+        data_missing(EMOJI_TEST)
     sequences = set()
     for line in EMOJI_TEST.read_text(encoding="utf-8").splitlines():
         fields = line.split("#", 1)[0].split(";")

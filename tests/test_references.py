@@ -16,6 +16,7 @@ import tracemalloc
 import pytest
 
 import _scan
+from c_heap import c_heap_reader
 from support import expect_notes, function
 
 CALLS = 2000
@@ -281,31 +282,7 @@ def traced_growth(call, times=CALLS):
     return sum(stat.size_diff for stat in stats), stats[:5]
 
 
-def _c_heap_reader():
-    """The bytes in use in the C heap (glibc's mallinfo2), or None where that cannot be read."""
-    try:
-        libc = ctypes.CDLL(None)
-        mallinfo2 = libc.mallinfo2
-    except (OSError, AttributeError):
-        return None
-    with open("/proc/self/maps") as maps:
-        if "asan" in maps.read():  # a sanitizer's allocator replaces malloc; glibc's numbers mean nothing
-            return None
-
-    class MallInfo2(ctypes.Structure):
-        _fields_ = [(field, ctypes.c_size_t) for field in
-                    ("arena", "ordblks", "smblks", "hblks", "hblkhd", "usmblks", "fsmblks", "uordblks",
-                     "fordblks", "keepcost")]
-
-    mallinfo2.restype = MallInfo2
-
-    def in_use():
-        info = mallinfo2()
-        return info.uordblks + info.hblkhd
-    return in_use
-
-
-c_heap_in_use = _c_heap_reader()
+c_heap_in_use = c_heap_reader()
 
 
 def heap_growth(call, times=CALLS):

@@ -6,7 +6,6 @@
 
 #include <array>
 #include <cstdint>
-#include <string_view>
 
 #include "database/generated/unicode_tables.hpp"
 #include "database/unicode_layout.hpp"
@@ -21,11 +20,6 @@ inline const CharacterRecord& character_record(char32_t cp) {
     return generated::kCharacterRecords[generated::kCharacterIndex2[(block << shift) | (cp & ((1u << shift) - 1))]];
 }
 
-GeneralCategory general_category(char32_t cp);
-std::uint8_t canonical_combining_class(char32_t cp);
-bool is_alphabetic(char32_t cp);
-bool is_grapheme_extend(char32_t cp);
-
 // A character that may stand inside an emoji name: Alphabetic, a number (Nd,
 // Nl, No), or one of a few listed punctuation marks, quotation marks and
 // combining marks. Inline: emojize asks it of every character of a candidate,
@@ -37,12 +31,5 @@ inline bool is_name_char(char32_t cp) {
     if (cp < 0x100) return (kLatin1NameCharBits[cp >> 6] >> (cp & 63)) & 1;
     return (character_record(cp).flags & character_flag::name_char) != 0;
 }
-
-// Shown as itself in a quoted text: every category but Cc, Cf, Cs, Co, Cn,
-// Zl, Zp and Zs, and U+0020 SPACE.
-bool is_printable_for_quoting(char32_t cp);
-
-// The two-letter name of a category ("Lu", "Cn", ...).
-std::string_view category_name(GeneralCategory category);
 
 }  // namespace scan::db

@@ -12,11 +12,11 @@
 #include "text/rewrite_plan.hpp"
 #include "text/substring_search.hpp"
 
-#include "check.hpp"
+#include "support/check.hpp"
 
 namespace {
 
-using test::check;
+using scan::test::check;
 
 constexpr std::size_t kLongest = 40;  // more than two blocks of the narrowest units
 
@@ -180,5 +180,5 @@ int main() {
     check_copy<std::uint8_t, std::uint8_t>();
     check_copy<std::uint32_t, std::uint16_t>();
     check_rewrite_plan();
-    return test::finish("the fixed-width kernels agree with their definitions");
+    return scan::test::finish("the fixed-width kernels agree with their definitions");
 }

@@ -1,6 +1,4 @@
-// emojize against a plain transcription of its scanning rule: walk every
-// candidate character by character, test the closing delimiter at each
-// position after the first, look up whatever the walk yields. The emojize of
+// emojize against the plain walk of reference_emojize.hpp. The emojize of
 // the module finds candidate ends by forward searches that carry over from one
 // candidate to the next, and skips the lookup of candidates too long to be a
 // name; on random texts full of delimiters, names, near-names and long runs of
@@ -15,22 +13,15 @@
 #include <string_view>
 #include <vector>
 
-#include "common/utf8.hpp"
-#include "database/emoji_table.hpp"
 #include "database/generated/candidate_bound.hpp"
 #include "database/language.hpp"
-#include "database/name_lookup.hpp"
-#include "database/name_tables.hpp"
-#include "database/unicode_properties.hpp"
-#include "text/emojize.hpp"
-#include "text/utf8_entry.hpp"
-
-#include "check.hpp"
-#include "../fuzz/text_forms.hpp"
+#include "support/check.hpp"
+#include "support/reference_emojize.hpp"
+#include "support/utf8_entry.hpp"
 
 namespace {
 
-using test::check;
+using scan::test::check;
 
 std::string escaped(std::string_view text) {
     std::string out;
@@ -46,76 +37,18 @@ std::string escaped(std::string_view text) {
     return out;
 }
 
-// The rule as written: no carried-over searches, no length limit.
 // emojize through the UTF-8 entry (the narrowest form, as a str keeps the
 // text), checked against the rewrite on every wider form that holds it.
 scan::Result<std::string> emojize(std::string_view text, std::string_view code, std::string_view opening,
                                   std::string_view closing, std::optional<std::string_view> variant) {
-    auto result = scan::text::utf8_entry::emojize(text, code, {opening, closing}, variant);
+    auto result = scan::test::utf8_entry::emojize(text, code, {opening, closing}, variant);
     if (!result.ok()) return result;
-    using scan::text::utf8_entry::decode;
-    std::optional<std::u32string> variant_code_points;
-    if (variant) variant_code_points = decode(*variant);
-    auto settings = scan::text::parse_emojize_settings(
-        decode(code), {decode(opening), decode(closing)},
-        variant_code_points ? std::optional<std::u32string_view>(*variant_code_points) : std::nullopt);
-    check(settings.ok(), "the settings that emojize took parse");
-    if (!settings.ok()) return result;
-    scan::fuzz::for_each_form(decode(text), [&](auto units) {
-        using Unit = typename decltype(units)::value_type;
-        scan::text::EmojizeRewrite<Unit> rewrite(units, settings.value());
-        std::vector<std::uint32_t> out(units.begin(), units.end());
-        if (rewrite.found_any()) {
-            out.assign(rewrite.result_length(), 0);
-            rewrite.write(out.data());
-        }
-        check(scan::text::utf8_entry::encode(out) == result.value(),
-              "emojize of \"" + escaped(text.substr(0, 200)) + "\" agrees in " + std::to_string(sizeof(Unit)) +
-                  "-byte units");
-    });
+    std::vector<std::string> forms = scan::test::emojize_in_every_form(text, code, {opening, closing}, variant);
+    for (std::size_t i = 0; i < forms.size(); ++i)
+        check(forms[i] == result.value(),
+              "emojize of \"" + escaped(text.substr(0, 200)) + "\" agrees in form " + std::to_string(i + 1) + " of " +
+                  std::to_string(forms.size()));
     return result;
-}
-
-std::string reference_emojize(std::string_view text, scan::db::Language language, std::string_view opening,
-                              std::string_view closing, unsigned char selector) {
-    std::string out, key;
-    std::size_t n = text.size(), copy = 0, search = 0;
-    for (;;) {
-        std::size_t m = text.find(opening, search);
-        if (m == std::string_view::npos) break;
-        std::size_t s = m + opening.size();
-        std::optional<std::size_t> end;
-        for (std::size_t p = s; s < n;) {
-            if (p > s && n - p >= closing.size() && text.compare(p, closing.size(), closing) == 0) {
-                end = p;
-                break;
-            }
-            auto decoded = scan::utf8::decode(text, p);
-            if (!scan::db::is_name_char(decoded.code_point)) break;
-            p += decoded.length;
-            if (p == n) break;
-        }
-        std::optional<scan::db::EmojiId> id;
-        if (end) id = scan::db::lookup_name(text.substr(s, *end - s), language, key);
-        if (!id) {
-            search = m + scan::utf8::sequence_length(static_cast<unsigned char>(text[m]));
-            continue;
-        }
-        out.append(text.substr(copy, m - copy));
-        std::string_view emoji = scan::db::text_of(*id);
-        if (selector && scan::db::variation_flag(*id)) {
-            std::string_view tail = emoji.size() > 2 ? emoji.substr(emoji.size() - 3) : "";
-            if (tail == "\xEF\xB8\x8E" || tail == "\xEF\xB8\x8F") emoji.remove_suffix(3);
-            out.append(emoji);
-            out += "\xEF\xB8";
-            out.push_back(static_cast<char>(selector));
-        } else {
-            out.append(emoji);
-        }
-        copy = search = *end + closing.size();
-    }
-    out.append(text.substr(copy));
-    return out;
 }
 
 struct Setting {
@@ -175,8 +108,8 @@ void check_against_reference() {
                 std::optional<std::string_view> variant;
                 if (variants[v]) variant = variants[v];
                 auto actual = emojize(text, setting.language, setting.opening, setting.closing, variant);
-                unsigned char selector = v == 0 ? 0 : v == 1 ? 0x8E : 0x8F;
-                std::string expected = reference_emojize(text, *language, setting.opening, setting.closing, selector);
+                std::string expected = scan::test::reference_emojize(text, *language, setting.opening, setting.closing,
+                                                                     static_cast<scan::test::Variant>(v));
                 converted += expected != text;
                 check(actual.ok() && actual.value() == expected,
                       std::string("emojize of \"") + escaped(text.substr(0, 200)) + "\" with " + setting.opening +
@@ -204,5 +137,5 @@ void check_decomposed_names_convert() {
 int main() {
     check_decomposed_names_convert();
     check_against_reference();
-    return test::finish("emojize agrees with the reference walk");
+    return scan::test::finish("emojize agrees with the reference walk");
 }

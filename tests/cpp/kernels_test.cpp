@@ -29,7 +29,7 @@
 #include "text/kernels/surrogates.hpp"
 #include "text/simd/block.hpp"
 
-#include "check.hpp"
+#include "support/check.hpp"
 
 namespace {
 
@@ -68,8 +68,8 @@ struct Where {
 
 template <class T>
 void agree(const Where& where, T plain, T scalar, T native, const char* detail = "") {
-    if (!(scalar == plain)) test::check(false, where(ScalarBlock::kName, detail));
-    if (!(native == plain)) test::check(false, where(NativeBlock::kName, detail));
+    if (!(scalar == plain)) scan::test::check(false, where(ScalarBlock::kName, detail));
+    if (!(native == plain)) scan::test::check(false, where(NativeBlock::kName, detail));
 }
 
 // The stops of the scan and the values on either side of each, the limits of
@@ -255,7 +255,7 @@ void check_name_run() {
                                0x30A4, 0x3000, 0xD800, 0xDFFF, 0xFE0F, 0xFFFF, 0x10000, 0x1D49C, 0x1F600, 0x10FFFF});
     // Name characters all: ASCII, Latin-1, katakana, a supplementary letter.
     const std::uint32_t backgrounds[] = {'a', 0xE9, 0x30A4, 0x1D49C};
-    for (std::uint32_t background : backgrounds) test::check(scan::db::is_name_char(background), "a background of name characters");
+    for (std::uint32_t background : backgrounds) scan::test::check(scan::db::is_name_char(background), "a background of name characters");
     for_each_placement<Unit>("end_of_name_run", units, backgrounds, block_lengths<Unit>(), [](std::span<const Unit> text, Where where) {
         // On a background beyond ASCII the kernel goes unit by unit: from the start only.
         std::vector<std::size_t> from_positions = where.background < 0x80 ? starts(where) : std::vector<std::size_t>{0};
@@ -290,7 +290,7 @@ void sweep(const char* kernel, std::uint32_t last, LaneTest lane_test, Plain pla
             char buf[160];
             std::snprintf(buf, sizeof buf, "%s on the %s block, %zu-byte units: lane of U+%04X is %s", kernel,
                           Block::kName, sizeof(Unit), unsigned(values[i]), expected ? "not set" : "set");
-            test::check(false, buf);
+            scan::test::check(false, buf);
         }
     }
 }
@@ -322,14 +322,14 @@ void check_stop_sets() {
         if (!ok && ++wrong <= 5) {
             char buf[96];
             std::snprintf(buf, sizeof buf, "stop sets at U+%04X (first code point: %d, stop: %d)", unsigned(cp), first, stop);
-            test::check(false, buf);
+            scan::test::check(false, buf);
         }
     }
-    test::check(scan::text::is_stop(scan::kKeycapMark, Stops::emoji), "the keycap mark is a stop");
+    scan::test::check(scan::text::is_stop(scan::kKeycapMark, Stops::emoji), "the keycap mark is a stop");
     std::string bases;
     for (char32_t cp = 0; cp < 0x80; ++cp)
         if (scan::db::is_first_code_point(cp)) bases.push_back(static_cast<char>(cp));
-    test::check(bases == scan::db::kKeycapBases, "the ASCII first code points are the keycap bases");
+    scan::test::check(bases == scan::db::kKeycapBases, "the ASCII first code points are the keycap bases");
 }
 
 template <class Unit>
@@ -344,7 +344,7 @@ void check_find_stop(std::span<const std::uint32_t> units) {
     // No stop: ASCII, Latin-1, CJK, and a supplementary letter.
     const std::uint32_t backgrounds[] = {'a', 0xE9, 0x4E00, 0x10400};
     for (std::uint32_t background : backgrounds)
-        test::check(!scan::text::is_stop(background, Stops::selectors_too), "a background without stops");
+        scan::test::check(!scan::text::is_stop(background, Stops::selectors_too), "a background without stops");
     for_each_placement<Unit>("find_stop", units, backgrounds, block_lengths<Unit>(), [](std::span<const Unit> text, Where where) {
         for (Stops stops : kBothStops) {
             for (std::size_t from : starts(where)) {
@@ -415,5 +415,5 @@ int main() {
     check_width<std::uint8_t>(units);
     check_width<std::uint16_t>(units);
     check_width<std::uint32_t>(units);
-    return test::finish("the kernels agree with their definitions on both blocks");
+    return scan::test::finish("the kernels agree with their definitions on both blocks");
 }

@@ -10,33 +10,24 @@
 #include <string_view>
 #include <vector>
 
-#include "common/utf8.hpp"
 #include "database/emoji_table.hpp"
 #include "database/generated/candidate_bound.hpp"
 #include "database/language.hpp"
 #include "database/name_tables.hpp"
 #include "queries/name_queries.hpp"
-#include "text/utf8_entry.hpp"
-
-#include "check.hpp"
-#include "../fuzz/text_forms.hpp"
+#include "support/check.hpp"
+#include "support/database_model.hpp"
+#include "support/text_forms.hpp"
+#include "support/text_model.hpp"
+#include "support/utf8_entry.hpp"
 
 namespace {
 
 using scan::db::EmojiId;
 
-using test::check;
+using scan::test::check;
 
-std::size_t code_points(std::string_view text) {
-    std::size_t count = 0;
-    for (char byte : text) count += !scan::utf8::is_continuation(static_cast<unsigned char>(byte));
-    return count;
-}
-
-bool is_primary(EmojiId id) {
-    auto status = scan::db::status_of(id);
-    return status == scan::db::EmojiStatus::fully_qualified || status == scan::db::EmojiStatus::component;
-}
+using scan::test::code_point_count;
 
 // The name, in the language with this code, leads get_emoji_by_name (in
 // every form that holds the name) and emojize to the same emoji, or both to
@@ -44,11 +35,11 @@ bool is_primary(EmojiId id) {
 void check_agreement(std::string_view name, std::string_view code, std::optional<std::string_view> expected) {
     std::string what = std::string(name) + " in " + std::string(code);
     scan::db::Language language = *scan::db::parse_language(code);
-    scan::fuzz::for_each_form(scan::text::utf8_entry::decode(name), [&](auto units) {
+    scan::test::for_each_form(scan::test::utf8_entry::decode(name), [&](auto units) {
         check(scan::queries::get_emoji_by_name(units, language) == expected,
               what + ": get_emoji_by_name in " + std::to_string(sizeof(units[0])) + "-byte units gives the expected emoji");
     });
-    auto converted = scan::text::utf8_entry::emojize(name, code, {":", ":"}, std::nullopt);
+    auto converted = scan::test::utf8_entry::emojize(name, code, {":", ":"}, std::nullopt);
     if (!converted.ok()) {
         check(false, "no error for " + std::string(name));
         return;
@@ -62,19 +53,19 @@ void test_every_name() {
     EmojiId primary = 0;
     auto codes = scan::db::language_codes();
     for (EmojiId id = 0; id < scan::db::kRecordCount; ++id) {
-        if (is_primary(id)) primary = id;
+        if (scan::test::is_primary_status(id)) primary = id;
         std::string_view primary_text = scan::db::text_of(primary);
         for (std::string_view code : codes) {
             auto name = scan::db::emoji_name(id, *scan::db::parse_language(code));
             if (!name) continue;
-            longest = std::max(longest, code_points(*name) - 2);
+            longest = std::max(longest, code_point_count(*name) - 2);
             // A name of its own, which only an unqualified form may have, is not indexed.
             bool own_name = id != primary && name != scan::db::emoji_name(primary, *scan::db::parse_language(code));
             check_agreement(*name, code, own_name ? std::nullopt : std::optional<std::string_view>(primary_text));
         }
         for (const auto& range : scan::db::aliases_of(id)) {
             std::string_view alias = scan::db::pool_text(range);
-            longest = std::max(longest, code_points(alias) - 2);
+            longest = std::max(longest, code_point_count(alias) - 2);
             check_agreement(alias, "alias", primary_text);
             ++aliases;
         }
@@ -89,5 +80,5 @@ void test_every_name() {
 
 int main() {
     test_every_name();
-    return test::finish("every stored name leads get_emoji_by_name and emojize to the same emoji");
+    return scan::test::finish("every stored name leads get_emoji_by_name and emojize to the same emoji");
 }

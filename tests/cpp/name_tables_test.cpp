@@ -13,20 +13,20 @@
 #include "database/emoji_table.hpp"
 #include "database/generated/name_tables.hpp"
 #include "database/language.hpp"
-#include "database/name_lookup.hpp"
 #include "database/name_layout.hpp"
+#include "database/name_lookup.hpp"
 #include "database/name_tables.hpp"
 #include "database/trie.hpp"
-#include "text/utf8_entry.hpp"
+#include "support/utf8_entry.hpp"
 
-#include "check.hpp"
+#include "support/check.hpp"
 
 namespace {
 
 using scan::db::EmojiId;
 using scan::db::Language;
 
-using test::check;
+using scan::test::check;
 
 std::string shown(std::optional<std::string_view> text) {
     return text ? "\"" + std::string(*text) + "\"" : std::string("nothing");
@@ -42,7 +42,7 @@ Language language(std::string_view code) {
 }
 
 EmojiId id_of(std::string_view emoji) {
-    std::u32string code_points = scan::text::utf8_entry::decode(emoji);
+    std::u32string code_points = scan::test::utf8_entry::decode(emoji);
     std::optional<EmojiId> id = scan::db::match_exact(std::span<const char32_t>(code_points));
     if (!id) {
         check(false, "the test's emoji " + std::string(emoji) + " is a record");
@@ -351,5 +351,5 @@ int main() {
     test_localized_index_blocks();
     test_variation_flags();
     test_round_trip();
-    return test::finish("name tables: all checks passed");
+    return scan::test::finish("name tables: all checks passed");
 }

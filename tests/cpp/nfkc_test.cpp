@@ -11,23 +11,19 @@
 #include "common/utf8.hpp"
 #include "database/nfkc.hpp"
 
-#include "check.hpp"
+#include "support/check.hpp"
+#include "support/text_forms.hpp"
 
 namespace {
 
-using test::check;
-using test::failures;
+using scan::test::check;
+using scan::test::failures;
+using scan::test::utf8_of;
 
 std::string nfkc(std::string_view text) {
     std::string out = "<";  // appends, keeping what is there
     scan::db::append_nfkc(out, text);
     return out.substr(1);
-}
-
-std::string utf8_of(const std::u32string& text) {
-    std::string out;
-    for (char32_t cp : text) scan::utf8::append(out, cp);
-    return out;
 }
 
 std::string hex_of(std::string_view text) {
@@ -100,8 +96,7 @@ int main(int argc, char** argv) {
     std::string path = std::string(argc > 1 ? argv[1] : ".") + "/unicode/ucd-17.0.0/NormalizationTest.txt";
     std::ifstream file(path);
     if (!file) {
-        std::printf("no conformance data at %s; skipped\n", path.c_str());
-        return test::kSkipped;
+        return scan::test::data_missing("no conformance data at " + path);
     }
     std::string line;
     int number = 0, passed = 0;

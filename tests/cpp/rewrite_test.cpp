@@ -14,14 +14,14 @@
 
 #include "database/language.hpp"
 #include "database/name_tables.hpp"
+#include "support/utf8_entry.hpp"
 #include "text/demojize.hpp"
 #include "text/replace_emoji.hpp"
-#include "text/utf8_entry.hpp"
 
-#include "../fuzz/reference_scan.hpp"
-#include "../fuzz/rewrite_result.hpp"
-#include "../fuzz/text_forms.hpp"
-#include "check.hpp"
+#include "support/check.hpp"
+#include "support/reference_scan.hpp"
+#include "support/rewrite_result.hpp"
+#include "support/text_forms.hpp"
 
 namespace {
 
@@ -35,7 +35,7 @@ template <class Insert>
 std::u32string rebuilt(std::u32string_view text, Insert insert) {
     std::u32string out;
     std::size_t copied = 0;
-    for (const ScanStep& step : scan::fuzz::reference_scan(std::span<const char32_t>(text.data(), text.size()),
+    for (const ScanStep& step : scan::test::reference_scan(std::span<const char32_t>(text.data(), text.size()),
                                                            Stops::selectors_too)) {
         out.append(text.substr(copied, step.start - copied));
         if (step.what == Found::emoji) out += insert(step.id);
@@ -56,25 +56,25 @@ void check_text(const std::u32string& text, const std::string& what) {
     const scan::text::NameInserter names(english, U"<", U">");
     std::u32string named = rebuilt(text, [&](scan::db::EmojiId id) {
         std::string_view name = *scan::db::emoji_name(id, english);
-        return U"<" + scan::text::utf8_entry::decode(name.substr(1, name.size() - 2)) + U">";
+        return U"<" + scan::test::utf8_entry::decode(name.substr(1, name.size() - 2)) + U">";
     });
     for (std::u32string replacement : {std::u32string(), std::u32string(U"X"), std::u32string(U"\u2192"),
                                        std::u32string(U"\U0001F44D\uFE0F")}) {
         std::vector<std::uint32_t> units(replacement.begin(), replacement.end());
         const scan::text::FixedInserter fixed{scan::text::AnyUnits(std::span<const std::uint32_t>(units))};
         std::u32string replaced = rebuilt(text, [&](scan::db::EmojiId) { return replacement; });
-        scan::fuzz::for_each_form(text, [&](auto form) {
+        scan::test::for_each_form(text, [&](auto form) {
             using Unit = typename decltype(form)::value_type;
             scan::text::FixedReplaceRewrite<Unit> rewrite(form, fixed);
-            test::check(scan::fuzz::rewritten(rewrite, form) == replaced,
+            scan::test::check(scan::test::rewritten(rewrite, form) == replaced,
                         what + ": replaced by " + std::to_string(replacement.size()) + " code points in " +
                             std::to_string(sizeof(Unit)) + "-byte units");
         });
     }
-    scan::fuzz::for_each_form(text, [&](auto form) {
+    scan::test::for_each_form(text, [&](auto form) {
         using Unit = typename decltype(form)::value_type;
         scan::text::DemojizeRewrite<Unit> rewrite(form, names);
-        test::check(scan::fuzz::rewritten(rewrite, form) == named,
+        scan::test::check(scan::test::rewritten(rewrite, form) == named,
                     what + ": demojized in " + std::to_string(sizeof(Unit)) + "-byte units");
     });
 }
@@ -97,5 +97,5 @@ int main() {
             }
         }
     }
-    return test::finish("the rewrites agree with the plain rebuild, planned and measured, in every width");
+    return scan::test::finish("the rewrites agree with the plain rebuild, planned and measured, in every width");
 }

@@ -17,9 +17,9 @@
 #include "text/emoji_scanner.hpp"
 #include "text/listing.hpp"
 
-#include "../fuzz/reference_scan.hpp"
-#include "check.hpp"
-#include "../fuzz/text_forms.hpp"
+#include "support/check.hpp"
+#include "support/reference_scan.hpp"
+#include "support/text_forms.hpp"
 
 namespace {
 
@@ -52,19 +52,19 @@ std::string shown(std::u32string_view text) {
 template <class Unit>
 void check_scan(std::span<const Unit> text, const std::string& what) {
     for (Stops stops : {Stops::emoji, Stops::selectors_too}) {
-        std::vector<ScanStep> expected = scan::fuzz::reference_scan(text, stops);
+        std::vector<ScanStep> expected = scan::test::reference_scan(text, stops);
         scan::text::EmojiScanner<Unit> scanner(text, stops);
         bool same = true;
-        for (const ScanStep& step : expected) same = same && scan::fuzz::same_step(scanner.next(), step);
+        for (const ScanStep& step : expected) same = same && scan::test::same_step(scanner.next(), step);
         // Then the end, and again the end.
         for (int i = 0; i < 2; ++i) {
             ScanStep end = scanner.next();
             same = same && end.what == Found::end && end.start == text.size() && end.end == text.size();
         }
-        test::check(same, what + (stops == Stops::emoji ? ", emoji stops" : ", selector stops"));
+        scan::test::check(same, what + (stops == Stops::emoji ? ", emoji stops" : ", selector stops"));
     }
     // The matches alone, and the surrogate they stop at.
-    std::vector<ScanStep> expected = scan::fuzz::reference_scan(text, Stops::emoji);
+    std::vector<ScanStep> expected = scan::test::reference_scan(text, Stops::emoji);
     bool surrogate = !expected.empty() && expected.back().what == Found::surrogate;
     if (surrogate) expected.pop_back();
     scan::text::EmojiScanner<Unit> scanner(text);
@@ -74,9 +74,9 @@ void check_scan(std::span<const Unit> text, const std::string& what) {
         same = same && match && match->id == step.id && match->start == step.start && match->end == step.end;
     }
     same = same && !scanner.next_match() && scanner.surrogate_seen() == surrogate && !scanner.next_match();
-    test::check(same, what + ", next_match");
+    scan::test::check(same, what + ", next_match");
     std::optional<std::uint64_t> count = scan::text::count_emoji(text);
-    test::check(surrogate ? !count : count == expected.size(), what + ", count_emoji");
+    scan::test::check(surrogate ? !count : count == expected.size(), what + ", count_emoji");
 }
 
 template <class Unit>
@@ -86,7 +86,7 @@ void check_pieces(std::span<const std::u32string> pieces) {
     for (std::size_t n = 0; n <= 2 * k + 1; ++n) lengths.push_back(n);
     lengths.insert(lengths.end(), {3 * k, 4 * k - 1, 4 * k, 4 * k + 1, 4 * k + k / 2, 5 * k + 1});
     for (const std::u32string& piece : pieces) {
-        if (!scan::fuzz::fits_all<Unit>(piece)) continue;
+        if (!scan::test::fits_all<Unit>(piece)) continue;
         for (char32_t background : kBackgrounds) {
             if (!scan::text::fits<Unit>(background)) continue;
             for (std::size_t length : lengths) {
@@ -95,7 +95,7 @@ void check_pieces(std::span<const std::u32string> pieces) {
                     text.replace(at, piece.size(), piece);
                     char where[64];
                     std::snprintf(where, sizeof where, " at %zu of %zu in %zu-byte units", at, length, sizeof(Unit));
-                    check_scan(scan::fuzz::ExactUnits<Unit>(text).view(), shown(piece) + " on " + shown({&background, 1}) + where);
+                    check_scan(scan::test::ExactUnits<Unit>(text).view(), shown(piece) + " on " + shown({&background, 1}) + where);
                 }
             }
         }
@@ -112,8 +112,8 @@ void check_piece_pairs() {
             for (std::size_t gap = 0; gap <= k; ++gap) {
                 for (std::size_t lead : {std::size_t{0}, k - 1, k + 1}) {
                     std::u32string text = std::u32string(lead, U'1') + first + std::u32string(gap, U'a') + second;
-                    if (!scan::fuzz::fits_all<Unit>(text)) continue;
-                    check_scan(scan::fuzz::ExactUnits<Unit>(text).view(), shown(text) + " in " + std::to_string(sizeof(Unit)) + "-byte units");
+                    if (!scan::test::fits_all<Unit>(text)) continue;
+                    check_scan(scan::test::ExactUnits<Unit>(text).view(), shown(text) + " in " + std::to_string(sizeof(Unit)) + "-byte units");
                 }
             }
         }
@@ -131,5 +131,5 @@ int main() {
     check_piece_pairs<std::uint8_t>();
     check_piece_pairs<std::uint16_t>();
     check_piece_pairs<std::uint32_t>();
-    return test::finish("the scanner agrees with the plain walk in every width");
+    return scan::test::finish("the scanner agrees with the plain walk in every width");
 }

@@ -11,11 +11,11 @@
 
 #include "text/substring_search.hpp"
 
-#include "check.hpp"
+#include "support/check.hpp"
 
 namespace {
 
-using test::check;
+using scan::test::check;
 
 template <class Unit>
 std::size_t plain_find(const std::vector<Unit>& text, std::size_t from, const std::vector<Unit>& needle) {
@@ -122,5 +122,5 @@ int main() {
     check_long_overlapping_needle<std::uint8_t>();
     check_long_overlapping_needle<std::uint16_t>();
     check_long_overlapping_needle<std::uint32_t>();
-    return test::finish("the substring search finds what the plain search finds, for every order of starts");
+    return scan::test::finish("the substring search finds what the plain search finds, for every order of starts");
 }

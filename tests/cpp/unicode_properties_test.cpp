@@ -10,15 +10,16 @@
 
 #include "database/quoted_form.hpp"
 #include "database/unicode_properties.hpp"
+#include "support/character_properties.hpp"
 
-#include "check.hpp"
+#include "support/check.hpp"
 
 namespace {
 
 using scan::db::GeneralCategory;
 
-using test::check;
-using test::failures;
+using scan::test::check;
+using scan::test::failures;
 
 std::string hex(char32_t cp) {
     char buf[16];
@@ -42,10 +43,10 @@ void check_categories() {
         {0x10FFFF, GeneralCategory::Cn}, {0x110000, GeneralCategory::Cn}, {0xFFFFFFFF, GeneralCategory::Cn},
     };
     for (const Case& c : cases)
-        check(scan::db::general_category(c.cp) == c.category,
-              "general_category(" + hex(c.cp) + ") is " + std::string(scan::db::category_name(c.category)));
-    check(!scan::db::is_alphabetic(0x110000) && !scan::db::is_grapheme_extend(0x110000) &&
-              !scan::db::is_name_char(0x110000) && scan::db::canonical_combining_class(0x110000) == 0,
+        check(scan::test::general_category(c.cp) == c.category,
+              "general_category(" + hex(c.cp) + ") is " + std::string(scan::test::category_name(c.category)));
+    check(!scan::test::is_alphabetic(0x110000) && !scan::test::is_grapheme_extend(0x110000) &&
+              !scan::db::is_name_char(0x110000) && scan::test::canonical_combining_class(0x110000) == 0,
           "beyond U+10FFFF no property holds");
 }
 
@@ -112,7 +113,7 @@ std::vector<std::string> split(const std::string& line, char sep) {
 GeneralCategory category_of_name(const std::string& name) {
     for (int i = 0; i <= static_cast<int>(GeneralCategory::Co); ++i) {
         auto category = static_cast<GeneralCategory>(i);
-        if (scan::db::category_name(category) == name) return category;
+        if (scan::test::category_name(category) == name) return category;
     }
     check(false, "known category name " + name);
     return GeneralCategory::Cn;
@@ -182,9 +183,9 @@ int check_against_unicode_data(const std::string& folder) {
     auto samples = data.samples();
     for (char32_t cp : samples) {
         Expected e = data.of(cp);
-        check(scan::db::general_category(cp) == e.category,
-              "general_category(" + hex(cp) + ") is " + std::string(scan::db::category_name(e.category)));
-        check(scan::db::canonical_combining_class(cp) == e.combining_class,
+        check(scan::test::general_category(cp) == e.category,
+              "general_category(" + hex(cp) + ") is " + std::string(scan::test::category_name(e.category)));
+        check(scan::test::canonical_combining_class(cp) == e.combining_class,
               "canonical_combining_class(" + hex(cp) + ") is " + std::to_string(e.combining_class));
     }
     return static_cast<int>(samples.size());
@@ -210,7 +211,7 @@ int check_against_core_properties(const std::string& folder) {
         char32_t first = static_cast<char32_t>(std::stoul(range.substr(0, dots), nullptr, 16));
         char32_t last = dots == std::string::npos ? first : static_cast<char32_t>(std::stoul(range.substr(dots + 2), nullptr, 16));
         for (char32_t cp : {first, last}) {
-            bool actual = alphabetic ? scan::db::is_alphabetic(cp) : scan::db::is_grapheme_extend(cp);
+            bool actual = alphabetic ? scan::test::is_alphabetic(cp) : scan::test::is_grapheme_extend(cp);
             check(actual, hex(cp) + " has " + property);
             if (alphabetic) check(scan::db::is_name_char(cp), hex(cp) + " (Alphabetic) is a name character");
             ++count;
@@ -233,8 +234,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (sampled == 0 || ranges == 0) {
-        std::printf("no UCD files in %s; the cross-check against them is skipped\n", folder.c_str());
-        return test::kSkipped;
+        return scan::test::data_missing("no UCD files in " + folder + " to cross-check against");
     }
     std::printf("cases passed; %d code points of UnicodeData.txt and %d range ends of "
                 "DerivedCoreProperties.txt agree\n", sampled, ranges);

@@ -17,7 +17,7 @@
 
 #include "utf8_from_bytes.hpp"
 
-namespace scan::fuzz {
+namespace scan::test {
 
 class FuzzInput {
 public:
@@ -58,4 +58,4 @@ private:
     std::size_t size_;
 };
 
-}  // namespace scan::fuzz
+}  // namespace scan::test

@@ -17,22 +17,22 @@
 #include <string>
 #include <string_view>
 
-#include "check.hpp"
 #include "common/utf8.hpp"
 #include "database/language.hpp"
 #include "database/name_lookup.hpp"
 #include "database/name_tables.hpp"
 #include "database/nfkc.hpp"
-#include "database_model.hpp"
 #include "fuzz_input.hpp"
-#include "text_model.hpp"
+#include "support/check.hpp"
+#include "support/database_model.hpp"
+#include "support/text_model.hpp"
 
 namespace {
 
 using namespace scan;
 
 std::optional<db::EmojiId> lookup(std::string_view name, db::Language language) {
-    fuzz::ExactCopy copy(name);
+    test::ExactCopy copy(name);
     std::string key;
     return db::lookup_name(copy.view(), language, key);
 }
@@ -43,7 +43,7 @@ std::string_view without_colons(std::string_view stored) { return stored.substr(
 // (U+FF01 to U+FF5E), which NFKC maps back: the same name to the lookup.
 std::string full_width(std::string_view name) {
     std::string out;
-    for (char32_t cp : fuzz::code_points(name)) utf8::append(out, cp >= 0x21 && cp <= 0x7E ? cp + 0xFEE0 : cp);
+    for (char32_t cp : test::code_points(name)) utf8::append(out, cp >= 0x21 && cp <= 0x7E ? cp + 0xFEE0 : cp);
     return out;
 }
 
@@ -55,8 +55,8 @@ bool is_alias_of(db::EmojiId id, std::string_view key) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    fuzz::FuzzInput input(data, size);
-    std::optional<db::Language> language = db::parse_language(fuzz::language_code(input.option_byte()));
+    test::FuzzInput input(data, size);
+    std::optional<db::Language> language = db::parse_language(test::language_code(input.option_byte()));
     if (!language) return 0;
     std::string name = input.text();
     std::string normalized;
@@ -66,20 +66,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::optional<db::EmojiId> found = lookup(name, *language);
     // A used buffer is cleared first and gives the same answer.
     std::string used_buffer = "left over from an earlier lookup";
-    FUZZ_REQUIRE(db::lookup_name(name, *language, used_buffer) == found);
-    FUZZ_REQUIRE(lookup(normalized, *language) == found);
-    FUZZ_REQUIRE(lookup(full_width(name), *language) == found);
-    if (name.empty() || normalized.find(':') != std::string::npos) FUZZ_REQUIRE(!found);
+    SCAN_REQUIRE(db::lookup_name(name, *language, used_buffer) == found);
+    SCAN_REQUIRE(lookup(normalized, *language) == found);
+    SCAN_REQUIRE(lookup(full_width(name), *language) == found);
+    if (name.empty() || normalized.find(':') != std::string::npos) SCAN_REQUIRE(!found);
     if (!found) return 0;
 
-    FUZZ_REQUIRE(fuzz::is_primary_status(*found));
-    FUZZ_REQUIRE(fuzz::primary_of(*found) == *found);
+    SCAN_REQUIRE(test::is_primary_status(*found));
+    SCAN_REQUIRE(test::primary_of(*found) == *found);
     std::optional<std::string_view> stored = db::emoji_name(*found, *language);
-    FUZZ_REQUIRE(stored.has_value());
+    SCAN_REQUIRE(stored.has_value());
     if (language->kind == db::Language::Kind::alias)
-        FUZZ_REQUIRE(is_alias_of(*found, key) || fuzz::english_name(*found) == key);
+        SCAN_REQUIRE(is_alias_of(*found, key) || test::english_name(*found) == key);
     else
-        FUZZ_REQUIRE(*stored == key);
-    FUZZ_REQUIRE(lookup(without_colons(*stored), *language) == found);
+        SCAN_REQUIRE(*stored == key);
+    SCAN_REQUIRE(lookup(without_colons(*stored), *language) == found);
     return 0;
 }

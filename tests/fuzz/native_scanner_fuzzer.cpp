@@ -17,15 +17,15 @@
 #include <string_view>
 #include <vector>
 
-#include "check.hpp"
 #include "common/utf8.hpp"
 #include "database/emoji_table.hpp"
 #include "fuzz_input.hpp"
-#include "reference_scan.hpp"
 #include "strict_utf8.hpp"
+#include "support/check.hpp"
+#include "support/reference_scan.hpp"
+#include "support/text_forms.hpp"
 #include "text/emoji_scanner.hpp"
 #include "text/listing.hpp"
-#include "text_forms.hpp"
 #include "utf8_from_bytes.hpp"
 
 namespace {
@@ -44,11 +44,11 @@ std::u32string code_points_from_bytes(std::string_view bytes) {
             continuation(pos + 1) && continuation(pos + 2)) {
             out.push_back(utf8::decode(bytes, pos).code_point);  // U+D800 to U+DFFF
             pos += 3;
-        } else if (std::size_t length = fuzz::well_formed_length(bytes, pos)) {
+        } else if (std::size_t length = test::well_formed_length(bytes, pos)) {
             out.push_back(utf8::decode(bytes, pos).code_point);
             pos += length;
         } else {
-            out.push_back(fuzz::kInterestingCharacters[lead & 0x7F]);
+            out.push_back(test::kInterestingCharacters[lead & 0x7F]);
             pos += 1;
         }
     }
@@ -57,58 +57,58 @@ std::u32string code_points_from_bytes(std::string_view bytes) {
 
 template <class Unit>
 void check_form(std::u32string_view code_points) {
-    fuzz::ExactUnits<Unit> copy(code_points);
+    test::ExactUnits<Unit> copy(code_points);
     std::span<const Unit> units = copy.view();
     // The reference walks the code points, whatever the form.
     std::span<const char32_t> reference_text(code_points.data(), code_points.size());
 
     for (Stops stops : {Stops::emoji, Stops::selectors_too}) {
-        std::vector<ScanStep> expected = fuzz::reference_scan(reference_text, stops);
+        std::vector<ScanStep> expected = test::reference_scan(reference_text, stops);
         text::EmojiScanner<Unit> scanner(units, stops);
-        for (const ScanStep& step : expected) FUZZ_REQUIRE(fuzz::same_step(scanner.next(), step));
+        for (const ScanStep& step : expected) SCAN_REQUIRE(test::same_step(scanner.next(), step));
         for (int i = 0; i < 2; ++i) {
             ScanStep end = scanner.next();
-            FUZZ_REQUIRE(end.what == Found::end && end.start == units.size() && end.end == units.size());
+            SCAN_REQUIRE(end.what == Found::end && end.start == units.size() && end.end == units.size());
         }
     }
 
-    std::vector<ScanStep> matches = fuzz::reference_scan(reference_text, Stops::emoji);
+    std::vector<ScanStep> matches = test::reference_scan(reference_text, Stops::emoji);
     const bool surrogate = !matches.empty() && matches.back().what == Found::surrogate;
     if (surrogate) {
         // The first surrogate of the text: no match holds one.
         std::size_t first = 0;
         while (!text::kernels::is_surrogate(code_points[first])) ++first;
-        FUZZ_REQUIRE(matches.back().start == first);
+        SCAN_REQUIRE(matches.back().start == first);
         matches.pop_back();
     }
     text::EmojiScanner<Unit> scanner(units);
     for (const ScanStep& step : matches) {
         std::optional<text::EmojiMatch> match = scanner.next_match();
-        FUZZ_REQUIRE(match && match->id == step.id && match->start == step.start && match->end == step.end);
+        SCAN_REQUIRE(match && match->id == step.id && match->start == step.start && match->end == step.end);
     }
-    FUZZ_REQUIRE(!scanner.next_match());
-    FUZZ_REQUIRE(scanner.surrogate_seen() == surrogate);
-    FUZZ_REQUIRE(!scanner.next_match());
+    SCAN_REQUIRE(!scanner.next_match());
+    SCAN_REQUIRE(scanner.surrogate_seen() == surrogate);
+    SCAN_REQUIRE(!scanner.next_match());
 
     std::vector<text::FirstOccurrence> firsts;
     const bool listed = text::distinct_emoji(units, firsts);
     std::optional<std::uint64_t> count = text::count_emoji(units);
     std::optional<std::uint64_t> distinct = text::count_distinct_emoji(units);
     if (surrogate) {
-        FUZZ_REQUIRE(!count && !distinct && !listed);
+        SCAN_REQUIRE(!count && !distinct && !listed);
         return;
     }
-    FUZZ_REQUIRE(count == matches.size());
+    SCAN_REQUIRE(count == matches.size());
     std::vector<bool> seen(db::kRecordCount, false);
     std::size_t next_first = 0;
     for (const ScanStep& match : matches) {
         if (seen[match.id]) continue;
         seen[match.id] = true;
-        FUZZ_REQUIRE(next_first < firsts.size() && firsts[next_first].start == match.start &&
+        SCAN_REQUIRE(next_first < firsts.size() && firsts[next_first].start == match.start &&
                      firsts[next_first].end == match.end);
         ++next_first;
     }
-    FUZZ_REQUIRE(listed && next_first == firsts.size() && distinct == firsts.size());
+    SCAN_REQUIRE(listed && next_first == firsts.size() && distinct == firsts.size());
 }
 
 }  // namespace
@@ -116,7 +116,7 @@ void check_form(std::u32string_view code_points) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::u32string text = code_points_from_bytes({reinterpret_cast<const char*>(data), size});
     check_form<std::uint32_t>(text);
-    check_form<std::uint16_t>(fuzz::fitting_prefix<std::uint16_t>(text));
-    check_form<std::uint8_t>(fuzz::fitting_prefix<std::uint8_t>(text));
+    check_form<std::uint16_t>(test::fitting_prefix<std::uint16_t>(text));
+    check_form<std::uint8_t>(test::fitting_prefix<std::uint8_t>(text));
     return 0;
 }

@@ -10,12 +10,13 @@
 #include <string>
 #include <string_view>
 
-#include "check.hpp"
 #include "common/utf8.hpp"
 #include "database/quoted_form.hpp"
 #include "database/unicode_properties.hpp"
 #include "fuzz_input.hpp"
 #include "strict_utf8.hpp"
+#include "support/character_properties.hpp"
+#include "support/check.hpp"
 
 namespace {
 
@@ -28,8 +29,8 @@ bool has_short_escape(char32_t cp) {
 
 bool stands_as_itself(char32_t cp) {
     if (has_short_escape(cp)) return false;
-    if (db::is_grapheme_extend(cp)) return false;
-    switch (db::general_category(cp)) {
+    if (test::is_grapheme_extend(cp)) return false;
+    switch (test::general_category(cp)) {
         case GeneralCategory::Cc: case GeneralCategory::Cf: case GeneralCategory::Cs: case GeneralCategory::Co:
         case GeneralCategory::Cn: case GeneralCategory::Zl: case GeneralCategory::Zp: return false;
         case GeneralCategory::Zs: return cp == U' ';
@@ -52,37 +53,37 @@ char32_t short_escape_value(char c) {
 // The text that quoted stands for, checking that each character is written
 // in its one allowed way.
 std::string unquoted(std::string_view quoted) {
-    FUZZ_REQUIRE(quoted.size() >= 2 && quoted.front() == '"' && quoted.back() == '"');
+    SCAN_REQUIRE(quoted.size() >= 2 && quoted.front() == '"' && quoted.back() == '"');
     std::string_view body = quoted.substr(1, quoted.size() - 2);
     std::string out;
     for (std::size_t pos = 0; pos < body.size();) {
         utf8::Decoded d = utf8::decode(body, pos);
         if (d.code_point != U'\\') {
-            FUZZ_REQUIRE(stands_as_itself(d.code_point));
+            SCAN_REQUIRE(stands_as_itself(d.code_point));
             out.append(body, pos, d.length);
             pos += d.length;
             continue;
         }
-        FUZZ_REQUIRE(pos + 1 < body.size());
+        SCAN_REQUIRE(pos + 1 < body.size());
         char kind = body[pos + 1];
         if (kind != 'u') {
             char32_t value = short_escape_value(kind);
-            FUZZ_REQUIRE(value != 0xFFFFFFFF);
+            SCAN_REQUIRE(value != 0xFFFFFFFF);
             utf8::append(out, value);
             pos += 2;
             continue;
         }
-        FUZZ_REQUIRE(pos + 2 < body.size() && body[pos + 2] == '{');
+        SCAN_REQUIRE(pos + 2 < body.size() && body[pos + 2] == '{');
         std::size_t close = body.find('}', pos + 3);
-        FUZZ_REQUIRE(close != std::string_view::npos && close > pos + 3 && close - (pos + 3) <= 6);
+        SCAN_REQUIRE(close != std::string_view::npos && close > pos + 3 && close - (pos + 3) <= 6);
         std::string_view hex = body.substr(pos + 3, close - (pos + 3));
-        FUZZ_REQUIRE(hex.front() != '0' || hex.size() == 1);
+        SCAN_REQUIRE(hex.front() != '0' || hex.size() == 1);
         char32_t cp = 0;
         for (char h : hex) {
-            FUZZ_REQUIRE((h >= '0' && h <= '9') || (h >= 'a' && h <= 'f'));
+            SCAN_REQUIRE((h >= '0' && h <= '9') || (h >= 'a' && h <= 'f'));
             cp = cp * 16 + static_cast<char32_t>(h <= '9' ? h - '0' : h - 'a' + 10);
         }
-        FUZZ_REQUIRE(!stands_as_itself(cp) && !has_short_escape(cp));
+        SCAN_REQUIRE(!stands_as_itself(cp) && !has_short_escape(cp));
         utf8::append(out, cp);
         pos = close + 1;
     }
@@ -92,9 +93,9 @@ std::string unquoted(std::string_view quoted) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    fuzz::ExactCopy text(fuzz::utf8_from_bytes({reinterpret_cast<const char*>(data), size}));
+    test::ExactCopy text(test::utf8_from_bytes({reinterpret_cast<const char*>(data), size}));
     std::string quoted = db::quoted_form(text.view());
-    FUZZ_REQUIRE(fuzz::is_valid_utf8(quoted));
-    FUZZ_REQUIRE(unquoted(quoted) == text.view());
+    SCAN_REQUIRE(test::is_valid_utf8(quoted));
+    SCAN_REQUIRE(unquoted(quoted) == text.view());
     return 0;
 }

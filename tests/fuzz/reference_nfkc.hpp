@@ -19,9 +19,10 @@
 #include "common/utf8.hpp"
 #include "database/generated/unicode_tables.hpp"
 #include "database/unicode_properties.hpp"
-#include "text_model.hpp"
+#include "support/character_properties.hpp"
+#include "support/text_model.hpp"
 
-namespace scan::fuzz {
+namespace scan::test {
 
 namespace reference_hangul {
 constexpr char32_t s_base = 0xAC00, l_base = 0x1100, v_base = 0x1161, t_base = 0x11A7;
@@ -76,7 +77,7 @@ inline char32_t compose_pair_slowly(char32_t first, char32_t second) {
 inline std::string reference_nfkc(std::string_view text) {
     std::vector<char32_t> cps;
     for (char32_t cp : code_points(text)) decompose_fully(cp, cps);
-    auto ccc = [](char32_t cp) { return db::canonical_combining_class(cp); };
+    auto ccc = [](char32_t cp) { return test::canonical_combining_class(cp); };
     for (std::size_t i = 0; i < cps.size();) {
         std::size_t j = i;
         while (j < cps.size() && ccc(cps[j]) != 0) ++j;
@@ -108,4 +109,4 @@ inline std::string reference_nfkc(std::string_view text) {
     return out;
 }
 
-}  // namespace scan::fuzz
+}  // namespace scan::test

@@ -23,45 +23,35 @@
 #include <string_view>
 #include <vector>
 
-#include "check.hpp"
-#include "database_model.hpp"
 #include "fuzz_input.hpp"
-#include "text/utf8_entry.hpp"
-#include "text_forms.hpp"
+#include "support/check.hpp"
+#include "support/database_model.hpp"
+#include "support/text_forms.hpp"
+#include "support/text_model.hpp"
+#include "support/utf8_entry.hpp"
 
 using namespace scan;
 
-namespace {
-
-std::u32string without_selectors(std::u32string_view text) {
-    std::u32string out;
-    for (char32_t cp : text)
-        if (cp != 0xFE0E && cp != 0xFE0F) out.push_back(cp);
-    return out;
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    std::string text = fuzz::utf8_from_bytes({reinterpret_cast<const char*>(data), size});
+    std::string text = test::utf8_from_bytes({reinterpret_cast<const char*>(data), size});
     std::erase(text, ':');
-    std::u32string code_points = text::utf8_entry::decode(text);
+    std::u32string code_points = test::utf8_entry::decode(text);
 
     std::u32string expected;
     std::size_t last_end = 0;
-    for (const text::EmojiMatch& match : text::utf8_entry::emoji_matches(text)) {
-        expected += without_selectors(std::u32string_view(code_points).substr(last_end, match.start - last_end));
-        db::EmojiId primary = fuzz::primary_of(match.id);
-        FUZZ_REQUIRE(fuzz::is_primary_status(primary));
-        expected += text::utf8_entry::decode(db::text_of(primary));
+    for (const text::EmojiMatch& match : test::utf8_entry::emoji_matches(text)) {
+        expected += test::without_selectors(std::u32string_view(code_points).substr(last_end, match.start - last_end));
+        db::EmojiId primary = test::primary_of(match.id);
+        SCAN_REQUIRE(test::is_primary_status(primary));
+        expected += test::utf8_entry::decode(db::text_of(primary));
         last_end = match.end;
     }
-    expected += without_selectors(std::u32string_view(code_points).substr(last_end));
+    expected += test::without_selectors(std::u32string_view(code_points).substr(last_end));
 
-    Result<std::string> names = text::utf8_entry::demojize(text, "en", {":", ":"});
-    FUZZ_REQUIRE(names.ok());
-    Result<std::string> emoji = text::utf8_entry::emojize(names.value(), "en", {":", ":"}, std::nullopt);
-    FUZZ_REQUIRE(emoji.ok());
-    FUZZ_REQUIRE(emoji.value() == fuzz::utf8_of(expected));
+    Result<std::string> names = test::utf8_entry::demojize(text, "en", {":", ":"});
+    SCAN_REQUIRE(names.ok());
+    Result<std::string> emoji = test::utf8_entry::emojize(names.value(), "en", {":", ":"}, std::nullopt);
+    SCAN_REQUIRE(emoji.ok());
+    SCAN_REQUIRE(emoji.value() == test::utf8_of(expected));
     return 0;
 }

@@ -13,14 +13,14 @@
 #include <string_view>
 #include <vector>
 
-#include "check.hpp"
 #include "database/emoji_starts.hpp"
 #include "database/emoji_table.hpp"
 #include "database/trie.hpp"
 #include "fuzz_input.hpp"
+#include "support/check.hpp"
+#include "support/text_forms.hpp"
+#include "support/utf8_entry.hpp"
 #include "text/emoji_scanner.hpp"
-#include "text/utf8_entry.hpp"
-#include "text_forms.hpp"
 
 namespace {
 
@@ -29,13 +29,13 @@ using namespace scan;
 // The scanner looks for no ASCII character but through the keycap mark.
 void check_ascii_first_code_points() {
     for (char32_t cp = 0; cp < 0x80; ++cp)
-        FUZZ_REQUIRE(db::is_first_code_point(cp) == db::is_keycap_base(cp));
+        SCAN_REQUIRE(db::is_first_code_point(cp) == db::is_keycap_base(cp));
 }
 
 // No stored sequence starts at any position of text[from, to).
 void check_no_match_between(std::u32string_view text, std::size_t from, std::size_t to) {
     std::span<const char32_t> units(text.data(), text.size());
-    for (std::size_t pos = from; pos < to; ++pos) FUZZ_REQUIRE(!db::match_longest_at(units, pos).has_value());
+    for (std::size_t pos = from; pos < to; ++pos) SCAN_REQUIRE(!db::match_longest_at(units, pos).has_value());
 }
 
 // A text is purely emoji when what lies between the matches is nothing but
@@ -60,42 +60,42 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const bool ascii_checked = (check_ascii_first_code_points(), true);
     (void)ascii_checked;
 
-    std::string utf8 = fuzz::utf8_from_bytes({reinterpret_cast<const char*>(data), size});
-    std::u32string text = text::utf8_entry::decode(utf8);
+    std::string utf8 = test::utf8_from_bytes({reinterpret_cast<const char*>(data), size});
+    std::u32string text = test::utf8_entry::decode(utf8);
     std::span<const char32_t> code_points(text.data(), text.size());
 
     std::vector<text::EmojiMatch> matches;
-    text::utf8_entry::NarrowestUnits(utf8).visit([&](auto units) {
+    test::utf8_entry::NarrowestUnits(utf8).visit([&](auto units) {
         using Unit = typename decltype(units)::value_type;
-        fuzz::ExactUnits<Unit> copy(units);
+        test::ExactUnits<Unit> copy(units);
         text::EmojiScanner<Unit> scanner(copy.view());
         while (std::optional<text::EmojiMatch> match = scanner.next_match()) matches.push_back(*match);
-        FUZZ_REQUIRE(!scanner.next_match().has_value());
-        FUZZ_REQUIRE(!scanner.next_match().has_value());
-        FUZZ_REQUIRE(!scanner.surrogate_seen());
+        SCAN_REQUIRE(!scanner.next_match().has_value());
+        SCAN_REQUIRE(!scanner.next_match().has_value());
+        SCAN_REQUIRE(!scanner.surrogate_seen());
     });
-    FUZZ_REQUIRE(text::utf8_entry::emoji_matches(utf8).size() == matches.size());
+    SCAN_REQUIRE(test::utf8_entry::emoji_matches(utf8).size() == matches.size());
 
     std::size_t previous_end = 0;
     for (const text::EmojiMatch& match : matches) {
-        FUZZ_REQUIRE(match.start >= previous_end);
-        FUZZ_REQUIRE(match.start < match.end);
-        FUZZ_REQUIRE(match.end <= text.size());
+        SCAN_REQUIRE(match.start >= previous_end);
+        SCAN_REQUIRE(match.start < match.end);
+        SCAN_REQUIRE(match.end <= text.size());
 
         std::span<const char32_t> matched = code_points.subspan(match.start, match.end - match.start);
-        FUZZ_REQUIRE(fuzz::utf8_of(matched) == db::text_of(match.id));
-        FUZZ_REQUIRE(db::match_exact(matched) == match.id);
+        SCAN_REQUIRE(test::utf8_of(matched) == db::text_of(match.id));
+        SCAN_REQUIRE(db::match_exact(matched) == match.id);
 
         // Leftmost: nothing starts in the gap; longest: the trie agrees at the start.
         check_no_match_between(text, previous_end, match.start);
         std::optional<db::TrieMatch> longest = db::match_longest_at(code_points, match.start);
-        FUZZ_REQUIRE(longest && longest->id == match.id && longest->length == matched.size());
+        SCAN_REQUIRE(longest && longest->id == match.id && longest->length == matched.size());
         previous_end = match.end;
     }
     check_no_match_between(text, previous_end, text.size());
 
     // The listing functions see the same matches.
-    FUZZ_REQUIRE(text::utf8_entry::count_emoji(utf8) == matches.size());
+    SCAN_REQUIRE(test::utf8_entry::count_emoji(utf8) == matches.size());
     std::vector<std::string> distinct;
     std::vector<bool> seen(db::kRecordCount, false);
     for (const text::EmojiMatch& match : matches) {
@@ -103,9 +103,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         seen[match.id] = true;
         distinct.emplace_back(db::text_of(match.id));
     }
-    FUZZ_REQUIRE(text::utf8_entry::count_distinct_emoji(utf8) == distinct.size());
-    FUZZ_REQUIRE(text::utf8_entry::distinct_emoji_texts(utf8) == distinct);
+    SCAN_REQUIRE(test::utf8_entry::count_distinct_emoji(utf8) == distinct.size());
+    SCAN_REQUIRE(test::utf8_entry::distinct_emoji_texts(utf8) == distinct);
 
-    FUZZ_REQUIRE(text::utf8_entry::purely_emoji(utf8) == pure_by_matches(text, matches));
+    SCAN_REQUIRE(test::utf8_entry::purely_emoji(utf8) == pure_by_matches(text, matches));
     return 0;
 }

@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <string_view>
 
-namespace scan::fuzz {
+namespace scan::test {
 
 // The length of the well-formed sequence at pos, or 0 if there is none.
 inline std::size_t well_formed_length(std::string_view text, std::size_t pos) {
@@ -39,4 +39,4 @@ inline bool is_valid_utf8(std::string_view text) {
     return true;
 }
 
-}  // namespace scan::fuzz
+}  // namespace scan::test

@@ -19,25 +19,25 @@
 #include <string_view>
 #include <vector>
 
-#include "check.hpp"
 #include "database/language.hpp"
 #include "database/name_tables.hpp"
 #include "database/nfkc.hpp"
 #include "database/quoted_form.hpp"
 #include "database/unicode_properties.hpp"
 #include "fuzz_input.hpp"
-#include "rewrite_result.hpp"
 #include "strict_utf8.hpp"
+#include "support/check.hpp"
+#include "support/rewrite_result.hpp"
+#include "support/text_forms.hpp"
+#include "support/text_model.hpp"
+#include "support/utf8_entry.hpp"
 #include "text/demojize.hpp"
 #include "text/replace_emoji.hpp"
-#include "text/utf8_entry.hpp"
-#include "text_forms.hpp"
-#include "text_model.hpp"
 
 namespace {
 
 using namespace scan;
-namespace entry = text::utf8_entry;
+namespace entry = test::utf8_entry;
 
 std::u32string_view matched_text(std::u32string_view text, const text::EmojiMatch& match) {
     return text.substr(match.start, match.end - match.start);
@@ -45,20 +45,13 @@ std::u32string_view matched_text(std::u32string_view text, const text::EmojiMatc
 
 // A stored name: colons around name characters, NFKC-stable.
 void check_stored_name(std::string_view name) {
-    FUZZ_REQUIRE(name.size() >= 3 && name.front() == ':' && name.back() == ':');
-    FUZZ_REQUIRE(fuzz::is_valid_utf8(name));
+    SCAN_REQUIRE(name.size() >= 3 && name.front() == ':' && name.back() == ':');
+    SCAN_REQUIRE(test::is_valid_utf8(name));
     std::string_view inner = name.substr(1, name.size() - 2);
-    for (char32_t cp : fuzz::code_points(inner)) FUZZ_REQUIRE(db::is_name_char(cp));
+    for (char32_t cp : test::code_points(inner)) SCAN_REQUIRE(db::is_name_char(cp));
     std::string normalized;
     db::append_nfkc(normalized, inner);
-    FUZZ_REQUIRE(normalized == inner);
-}
-
-std::u32string without_selectors(std::u32string_view text) {
-    std::u32string out;
-    for (char32_t cp : text)
-        if (cp != 0xFE0E && cp != 0xFE0F) out.push_back(cp);
-    return out;
+    SCAN_REQUIRE(normalized == inner);
 }
 
 // What the text becomes when each match is replaced by piece(match).
@@ -67,12 +60,12 @@ std::string rebuilt(std::u32string_view text, const std::vector<text::EmojiMatch
     std::u32string out;
     std::size_t last_end = 0;
     for (const text::EmojiMatch& match : matches) {
-        out += without_selectors(text.substr(last_end, match.start - last_end));
+        out += test::without_selectors(text.substr(last_end, match.start - last_end));
         out += entry::decode(piece(match));
         last_end = match.end;
     }
-    out += without_selectors(text.substr(last_end));
-    return fuzz::utf8_of(out);
+    out += test::without_selectors(text.substr(last_end));
+    return test::utf8_of(out);
 }
 
 bool has_selector(std::string_view text) {
@@ -89,11 +82,11 @@ public:
         : kind_(kind), text_(text), expected_(expected), failing_call_(failing_call) {}
 
     Status append_replacement(std::string_view emoji, std::string& out) override {
-        FUZZ_REQUIRE(calls_ < expected_.size());
+        SCAN_REQUIRE(calls_ < expected_.size());
         const text::EmojiMatch& match = expected_[calls_];
         ++calls_;
-        FUZZ_REQUIRE(emoji == fuzz::utf8_of(matched_text(text_, match)));
-        FUZZ_REQUIRE(emoji == db::text_of(match.id));
+        SCAN_REQUIRE(emoji == test::utf8_of(matched_text(text_, match)));
+        SCAN_REQUIRE(emoji == db::text_of(match.id));
         if (kind_ == ReplacerKind::failing && calls_ == failing_call_) return Error::value("replacer stops");
         if (kind_ == ReplacerKind::tagging) out += tag(match);
         else out.append(emoji);
@@ -116,12 +109,12 @@ void check_demojize(std::string_view text, std::u32string_view code_points, cons
     Result<std::string> result = entry::demojize(text, code, {opening, closing});
     std::optional<db::Language> language = db::parse_language(code);
     if (!language) {
-        FUZZ_REQUIRE(!result.ok());
-        FUZZ_REQUIRE(result.error().kind == ErrorKind::value_error);
-        FUZZ_REQUIRE(result.error().message == "Unsupported language: " + db::quoted_form(code));
+        SCAN_REQUIRE(!result.ok());
+        SCAN_REQUIRE(result.error().kind == ErrorKind::value_error);
+        SCAN_REQUIRE(result.error().message == "Unsupported language: " + db::quoted_form(code));
         return;
     }
-    FUZZ_REQUIRE(result.ok());
+    SCAN_REQUIRE(result.ok());
     std::string expected = rebuilt(code_points, matches, [&](const text::EmojiMatch& match) {
         std::optional<std::string_view> name = db::emoji_name(match.id, *language);
         if (!name) return std::string(db::text_of(match.id));
@@ -131,18 +124,18 @@ void check_demojize(std::string_view text, std::u32string_view code_points, cons
         named += closing;
         return named;
     });
-    FUZZ_REQUIRE(result.value() == expected);
-    FUZZ_REQUIRE(fuzz::is_valid_utf8(result.value()));
+    SCAN_REQUIRE(result.value() == expected);
+    SCAN_REQUIRE(test::is_valid_utf8(result.value()));
     // Every record has an English name, and no name holds a selector.
     if (language->kind == db::Language::Kind::en && !has_selector(opening) && !has_selector(closing))
-        FUZZ_REQUIRE(!has_selector(result.value()));
+        SCAN_REQUIRE(!has_selector(result.value()));
 
     const text::NameInserter names(*language, entry::decode(opening), entry::decode(closing));
-    fuzz::for_each_form(code_points, [&](auto units) {
+    test::for_each_form(code_points, [&](auto units) {
         using Unit = typename decltype(units)::value_type;
         text::DemojizeRewrite<Unit> rewrite(units, names);
-        FUZZ_REQUIRE(!rewrite.surrogate_seen() && rewrite.status().ok());
-        FUZZ_REQUIRE(fuzz::utf8_of(fuzz::rewritten(rewrite, units)) == expected);
+        SCAN_REQUIRE(!rewrite.surrogate_seen() && rewrite.status().ok());
+        SCAN_REQUIRE(test::utf8_of(test::rewritten(rewrite, units)) == expected);
     });
 }
 
@@ -154,16 +147,16 @@ void check_fixed(std::u32string_view code_points, const std::vector<text::EmojiM
     std::vector<std::uint32_t> wide_units(wide.begin(), wide.end());
     auto check_with = [&](text::AnyUnits replacement_units) {
         const text::FixedInserter inserter(replacement_units);
-        fuzz::for_each_form(code_points, [&](auto units) {
+        test::for_each_form(code_points, [&](auto units) {
             using Unit = typename decltype(units)::value_type;
             text::FixedReplaceRewrite<Unit> rewrite(units, inserter);
-            FUZZ_REQUIRE(!rewrite.surrogate_seen() && rewrite.status().ok());
-            FUZZ_REQUIRE(fuzz::utf8_of(fuzz::rewritten(rewrite, units)) == expected);
+            SCAN_REQUIRE(!rewrite.surrogate_seen() && rewrite.status().ok());
+            SCAN_REQUIRE(test::utf8_of(test::rewritten(rewrite, units)) == expected);
         });
     };
     entry::NarrowestUnits(replacement).visit([&](auto units) { check_with(text::AnyUnits(units)); });
     check_with(text::AnyUnits(std::span<const std::uint32_t>(wide_units)));
-    if (replacement.empty()) FUZZ_REQUIRE(!has_selector(expected));
+    if (replacement.empty()) SCAN_REQUIRE(!has_selector(expected));
 }
 
 void check_replace(std::string_view text, std::u32string_view code_points, const std::vector<text::EmojiMatch>& matches,
@@ -175,24 +168,24 @@ void check_replace(std::string_view text, std::u32string_view code_points, const
     CheckingReplacer replacer(kind, code_points, matches, failing_call);
     Result<std::string> result = entry::replace_emoji(text, replacer);
     if (kind == ReplacerKind::failing && failing_call <= matches.size()) {
-        FUZZ_REQUIRE(!result.ok());
-        FUZZ_REQUIRE(result.error().message == "replacer stops");
-        FUZZ_REQUIRE(replacer.calls() == failing_call);
+        SCAN_REQUIRE(!result.ok());
+        SCAN_REQUIRE(result.error().message == "replacer stops");
+        SCAN_REQUIRE(replacer.calls() == failing_call);
         return;
     }
-    FUZZ_REQUIRE(result.ok());
-    FUZZ_REQUIRE(replacer.calls() == matches.size());
+    SCAN_REQUIRE(result.ok());
+    SCAN_REQUIRE(replacer.calls() == matches.size());
     std::string expected = rebuilt(code_points, matches, [&](const text::EmojiMatch& match) {
         return kind == ReplacerKind::tagging ? CheckingReplacer::tag(match) : std::string(db::text_of(match.id));
     });
-    FUZZ_REQUIRE(result.value() == expected);
-    FUZZ_REQUIRE(fuzz::is_valid_utf8(result.value()));
+    SCAN_REQUIRE(result.value() == expected);
+    SCAN_REQUIRE(test::is_valid_utf8(result.value()));
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    fuzz::FuzzInput input(data, size);
+    test::FuzzInput input(data, size);
     std::uint8_t option = input.option_byte();
     std::string replacement = input.field("");
     std::string opening = input.field(":");
@@ -201,7 +194,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::u32string code_points = entry::decode(text);
     std::vector<text::EmojiMatch> matches = entry::emoji_matches(text);
 
-    check_demojize(text, code_points, matches, fuzz::language_code(option), opening, closing);
+    check_demojize(text, code_points, matches, test::language_code(option), opening, closing);
     auto kind = static_cast<ReplacerKind>((option >> 4) & 3);
     check_replace(text, code_points, matches, kind, replacement, (option >> 6) + 1u);
     return 0;

@@ -17,19 +17,19 @@
 #include <string>
 #include <string_view>
 
-#include "check.hpp"
 #include "database/trie.hpp"
-#include "database_model.hpp"
 #include "fuzz_input.hpp"
-#include "text/utf8_entry.hpp"
-#include "text_forms.hpp"
+#include "support/check.hpp"
+#include "support/database_model.hpp"
+#include "support/text_forms.hpp"
+#include "support/utf8_entry.hpp"
 
 namespace {
 
 using namespace scan;
 
 std::optional<db::EmojiId> record_with_text(std::string_view text) {
-    const auto& map = fuzz::record_texts().id_of_text;
+    const auto& map = test::record_texts().id_of_text;
     auto found = map.find(text);
     if (found == map.end()) return std::nullopt;
     return found->second;
@@ -42,40 +42,40 @@ bool same(const std::optional<db::TrieMatch>& a, const std::optional<db::TrieMat
 
 template <class Unit>
 void check_lookups(std::span<const Unit> text) {
-    const fuzz::RecordTexts& records = fuzz::record_texts();
-    FUZZ_REQUIRE(db::match_exact(text) == record_with_text(fuzz::utf8_of(text)));
+    const test::RecordTexts& records = test::record_texts();
+    SCAN_REQUIRE(db::match_exact(text) == record_with_text(test::utf8_of(text)));
     for (std::size_t pos = 0; pos < text.size(); ++pos) {
         // The prefixes of the rest, each in a block of its own size, up to the
         // first that begins no record's text.
         std::optional<db::TrieMatch> expected;
         for (std::size_t end = pos + 1; end <= text.size(); ++end) {
-            fuzz::ExactUnits<Unit> prefix(text.subspan(pos, end - pos));
-            std::string utf8 = fuzz::utf8_of(prefix.view());
+            test::ExactUnits<Unit> prefix(text.subspan(pos, end - pos));
+            std::string utf8 = test::utf8_of(prefix.view());
             std::optional<db::EmojiId> id = record_with_text(utf8);
-            FUZZ_REQUIRE(db::match_exact(prefix.view()) == id);
+            SCAN_REQUIRE(db::match_exact(prefix.view()) == id);
             if (id) expected = db::TrieMatch{*id, static_cast<std::uint32_t>(end - pos)};
-            FUZZ_REQUIRE(same(db::match_longest_at(prefix.view(), 0), expected));
+            SCAN_REQUIRE(same(db::match_longest_at(prefix.view(), 0), expected));
             if (!records.prefixes.contains(utf8)) break;
-            FUZZ_REQUIRE(end - pos <= records.longest_code_points);
+            SCAN_REQUIRE(end - pos <= records.longest_code_points);
         }
         std::optional<db::TrieMatch> found = db::match_longest_at(text, pos);
-        FUZZ_REQUIRE(same(found, expected));
-        FUZZ_REQUIRE(db::longest_match_at(text, pos).length == (found ? found->length : 0));
+        SCAN_REQUIRE(same(found, expected));
+        SCAN_REQUIRE(db::longest_match_at(text, pos).length == (found ? found->length : 0));
         // No match is longer than the longest record, so this window of the
         // rest, copied on its own, must give the same answer.
-        fuzz::ExactUnits<Unit> rest(text.subspan(pos, std::min(text.size() - pos, 4 * records.longest_code_points)));
-        FUZZ_REQUIRE(same(db::match_longest_at(rest.view(), 0), found));
+        test::ExactUnits<Unit> rest(text.subspan(pos, std::min(text.size() - pos, 4 * records.longest_code_points)));
+        SCAN_REQUIRE(same(db::match_longest_at(rest.view(), 0), found));
     }
-    FUZZ_REQUIRE(!db::match_longest_at(text, text.size()));
+    SCAN_REQUIRE(!db::match_longest_at(text, text.size()));
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    std::u32string text = text::utf8_entry::decode(fuzz::utf8_from_bytes({reinterpret_cast<const char*>(data), size}));
-    check_lookups(fuzz::ExactUnits<char32_t>(text).view());
-    check_lookups(fuzz::ExactUnits<std::uint32_t>(text).view());
-    check_lookups(fuzz::ExactUnits<std::uint16_t>(fuzz::fitting_prefix<std::uint16_t>(text)).view());
-    check_lookups(fuzz::ExactUnits<std::uint8_t>(fuzz::fitting_prefix<std::uint8_t>(text)).view());
+    std::u32string text = test::utf8_entry::decode(test::utf8_from_bytes({reinterpret_cast<const char*>(data), size}));
+    check_lookups(test::ExactUnits<char32_t>(text).view());
+    check_lookups(test::ExactUnits<std::uint32_t>(text).view());
+    check_lookups(test::ExactUnits<std::uint16_t>(test::fitting_prefix<std::uint16_t>(text)).view());
+    check_lookups(test::ExactUnits<std::uint8_t>(test::fitting_prefix<std::uint8_t>(text)).view());
     return 0;
 }

@@ -21,7 +21,7 @@
 #include "common/utf8.hpp"
 #include "strict_utf8.hpp"
 
-namespace scan::fuzz {
+namespace scan::test {
 
 inline constexpr std::array<char32_t, 128> kInterestingCharacters = {
     // 0x00: joiner, selectors, keycap mark, skin tones
@@ -66,4 +66,4 @@ inline std::string utf8_from_bytes(std::string_view bytes) {
     return out;
 }
 
-}  // namespace scan::fuzz
+}  // namespace scan::test

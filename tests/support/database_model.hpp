@@ -14,13 +14,13 @@
 #include <unordered_set>
 #include <vector>
 
-#include "check.hpp"
 #include "database/emoji_table.hpp"
 #include "database/language.hpp"
 #include "database/name_tables.hpp"
-#include "text_model.hpp"
+#include "support/check.hpp"
+#include "support/text_model.hpp"
 
-namespace scan::fuzz {
+namespace scan::test {
 
 struct RecordTexts {
     std::unordered_map<std::string_view, db::EmojiId> id_of_text;
@@ -34,8 +34,8 @@ inline const RecordTexts& record_texts() {
         RecordTexts built;
         for (db::EmojiId id = 0; id < db::kRecordCount; ++id) {
             std::string_view text = db::text_of(id);
-            FUZZ_REQUIRE(!text.empty());
-            FUZZ_REQUIRE(built.id_of_text.emplace(text, id).second);
+            SCAN_REQUIRE(!text.empty());
+            SCAN_REQUIRE(built.id_of_text.emplace(text, id).second);
             built.longest_code_points = std::max(built.longest_code_points, code_point_count(text));
             std::vector<std::size_t> starts = character_starts(text);
             for (std::size_t i = 1; i < starts.size(); ++i) built.prefixes.insert(text.substr(0, starts[i]));
@@ -52,7 +52,7 @@ inline bool is_primary_status(db::EmojiId id) {
 
 inline std::string_view english_name(db::EmojiId id) {
     std::optional<std::string_view> name = db::emoji_name(id, db::Language::english());
-    FUZZ_REQUIRE(name.has_value());
+    SCAN_REQUIRE(name.has_value());
     return *name;
 }
 
@@ -61,4 +61,4 @@ inline db::EmojiId primary_of(db::EmojiId id) {
     return id;
 }
 
-}  // namespace scan::fuzz
+}  // namespace scan::test

@@ -14,7 +14,7 @@
 #include "common/utf8.hpp"
 #include "database/language.hpp"
 
-namespace scan::fuzz {
+namespace scan::test {
 
 // The byte offset of every character, and the text size at the end.
 inline std::vector<std::size_t> character_starts(std::string_view text) {
@@ -54,6 +54,13 @@ inline std::string without_selectors(std::string_view text) {
     return out;
 }
 
+inline std::u32string without_selectors(std::u32string_view text) {
+    std::u32string out;
+    for (char32_t cp : text)
+        if (cp != 0xFE0E && cp != 0xFE0F) out.push_back(cp);
+    return out;
+}
+
 // The low four bits of an option byte as a language code: "en", "alias", the
 // thirteen other codes, or (15) one of a few codes that no language has, by
 // the next two bits.
@@ -67,4 +74,4 @@ inline std::string_view language_code(std::uint8_t option) {
     return kUnsupported[(option >> 4) & 3];
 }
 
-}  // namespace scan::fuzz
+}  // namespace scan::test

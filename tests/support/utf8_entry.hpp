@@ -19,7 +19,7 @@
 #include "text/code_unit.hpp"
 #include "text/emoji_scanner.hpp"
 
-namespace scan::text::utf8_entry {
+namespace scan::test::utf8_entry {
 
 // A text decoded into the narrowest form that holds every code point of it.
 class NarrowestUnits {
@@ -44,7 +44,7 @@ std::string encode(std::span<const std::uint32_t> code_points);
 std::u32string decode(std::string_view utf8);
 
 // Every match of the scanner, positions in code points.
-std::vector<EmojiMatch> emoji_matches(std::string_view text);
+std::vector<text::EmojiMatch> emoji_matches(std::string_view text);
 std::uint64_t count_emoji(std::string_view text);
 std::uint64_t count_distinct_emoji(std::string_view text);
 // The text of each different emoji in order of first appearance.
@@ -70,4 +70,4 @@ public:
 // Asks the replacer once per emoji, in text order.
 Result<std::string> replace_emoji(std::string_view text, Replacer& replacer);
 
-}  // namespace scan::text::utf8_entry
+}  // namespace scan::test::utf8_entry

@@ -18,7 +18,7 @@
 #include "text/kernels/emoji_starts.hpp"
 #include "text/kernels/surrogates.hpp"
 
-namespace scan::fuzz {
+namespace scan::test {
 
 // The steps of the scan up to and with the surrogate, if any; without the
 // final Found::end.
@@ -47,4 +47,4 @@ inline bool same_step(const text::ScanStep& a, const text::ScanStep& b) {
     return a.what == b.what && a.start == b.start && a.end == b.end && (a.what != text::Found::emoji || a.id == b.id);
 }
 
-}  // namespace scan::fuzz
+}  // namespace scan::test

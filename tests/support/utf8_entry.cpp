@@ -1,4 +1,4 @@
-#include "text/utf8_entry.hpp"
+#include "support/utf8_entry.hpp"
 
 #include <algorithm>
 
@@ -10,7 +10,10 @@
 #include "text/match_rewrite.hpp"
 #include "text/purely_emoji.hpp"
 
-namespace scan::text::utf8_entry {
+namespace scan::test::utf8_entry {
+
+using namespace scan::text;
+
 namespace {
 
 // The result of a rewrite (emojize.hpp, match_rewrite.hpp) in UTF-8, written
@@ -157,4 +160,4 @@ Result<std::string> replace_emoji(std::string_view text, Replacer& replacer) {
     });
 }
 
-}  // namespace scan::text::utf8_entry
+}  // namespace scan::test::utf8_entry

@@ -11,11 +11,11 @@
 #include <span>
 #include <string>
 
-#include "check.hpp"
+#include "support/check.hpp"
 #include "text/code_unit.hpp"
 #include "text/code_units.hpp"
 
-namespace scan::fuzz {
+namespace scan::test {
 
 template <class Out, class Rewrite>
 std::u32string written_in(const Rewrite& rewrite) {
@@ -33,9 +33,9 @@ std::u32string rewritten(const Rewrite& rewrite, std::span<const Unit> text) {
                             : top <= 0xFFFF ? written_in<std::uint16_t>(rewrite)
                                             : written_in<std::uint32_t>(rewrite);
     char32_t largest = result.empty() ? 0 : *std::max_element(result.begin(), result.end());
-    FUZZ_REQUIRE(top == text::range_top(largest));
-    if (top <= 0xFFFF) FUZZ_REQUIRE(written_in<std::uint32_t>(rewrite) == result);
+    SCAN_REQUIRE(top == text::range_top(largest));
+    if (top <= 0xFFFF) SCAN_REQUIRE(written_in<std::uint32_t>(rewrite) == result);
     return result;
 }
 
-}  // namespace scan::fuzz
+}  // namespace scan::test

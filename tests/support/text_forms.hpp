@@ -13,10 +13,10 @@
 #include <string_view>
 #include <vector>
 
+#include "support/utf8_entry.hpp"
 #include "text/code_unit.hpp"
-#include "text/utf8_entry.hpp"
 
-namespace scan::fuzz {
+namespace scan::test {
 
 template <class Unit>
 bool fits_all(std::u32string_view code_points) {
@@ -69,11 +69,11 @@ std::u32string code_points_of(std::span<const Unit> units) {
 template <class Unit>
 std::string utf8_of(std::span<const Unit> units) {
     std::vector<std::uint32_t> code_points(units.begin(), units.end());
-    return text::utf8_entry::encode(code_points);
+    return test::utf8_entry::encode(code_points);
 }
 
 inline std::string utf8_of(std::u32string_view code_points) {
     return utf8_of(std::span<const char32_t>(code_points.data(), code_points.size()));
 }
 
-}  // namespace scan::fuzz
+}  // namespace scan::test
