@@ -10,11 +10,11 @@
 #include "common/result.hpp"
 #include "database/emoji_table.hpp"
 
-#include "check.hpp"
+#include "support/check.hpp"
 
 namespace {
 
-using test::check;
+using scan::test::check;
 
 int evaluations = 0;
 
@@ -49,6 +49,6 @@ int main() {
     std::string past = failure_of([] { return scan::db::checked_id(scan::db::kRecordCount); });
     check(past == (on ? "EmojiId outside the emoji table" : ""), "an EmojiId past the table, got \"" + past + "\"");
 
-    return test::finish(on ? "debug checks on: a broken invariant is an internal failure"
+    return scan::test::finish(on ? "debug checks on: a broken invariant is an internal failure"
                            : "debug checks off: no condition evaluated");
 }
