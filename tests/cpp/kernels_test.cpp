@@ -326,6 +326,10 @@ void check_stop_sets() {
         }
     }
     test::check(scan::text::is_stop(scan::db::kKeycapMark, Stops::emoji), "the keycap mark is a stop");
+    // The scanner tests these stops only where no sequence begins.
+    for (char32_t cp : {char32_t{scan::db::kKeycapMark}, scan::text::kTextSelector, scan::text::kEmojiSelector,
+                        char32_t{0xD800}, char32_t{0xDBFF}, char32_t{0xDC00}, char32_t{0xDFFF}})
+        test::check(!scan::db::is_first_code_point(cp), "the keycap mark, the selectors and the surrogates begin no sequence");
     std::string bases;
     for (char32_t cp = 0; cp < 0x80; ++cp)
         if (scan::db::is_first_code_point(cp)) bases.push_back(static_cast<char>(cp));
