@@ -14,6 +14,7 @@
 
 #include "common/platform.hpp"
 #include "common/result.hpp"
+#include "database/emoji_starts.hpp"
 #include "database/emoji_table.hpp"
 #include "database/text_unit.hpp"
 
@@ -38,6 +39,11 @@ std::optional<TrieMatch> match_longest_at(std::span<const Unit> text, std::size_
 template <TextUnit Unit>
 TrieMatch longest_match_at(std::span<const Unit> text, std::size_t pos);
 
+// The same for a pos below text.size() whose code point's root entry is
+// root, with a child: the scanner reads the entry before it walks.
+template <TextUnit Unit>
+TrieMatch longest_match_from(std::span<const Unit> text, std::size_t pos, RootEntry root);
+
 // Whether a stored sequence begins with cp.
 bool is_first_code_point(char32_t cp);
 
@@ -49,25 +55,34 @@ bool is_first_code_point(char32_t cp);
 namespace scan::db {
 
 template <TextUnit Unit>
+SCAN_ALWAYS_INLINE TrieMatch longest_match_from(std::span<const Unit> text, std::size_t pos, RootEntry root) {
+    TrieMatch best{static_cast<EmojiId>(root.terminal()), root.terminal() >= 0 ? 1u : 0u};
+    const Unit* data = text.data();
+    const std::size_t size = text.size();
+    // No stored sequence holds an ASCII character after its first (the
+    // generator checks this), and ASCII is what most often follows an emoji.
+    std::size_t at = pos + 1;
+    if (at >= size || data[at] < 0x80) return best;
+    std::int32_t node = static_cast<std::int32_t>(root.child());
+    const std::size_t end = std::min<std::size_t>(size, pos + trie_walk::kDepth);
+    for (; at < end && data[at] >= 0x80; ++at) {
+        node = trie_walk::follow_below_root(node, data[at]);
+        if (node == trie_walk::kNoNode) break;
+        std::int32_t terminal = trie_walk::terminal_of(node);
+        if (terminal >= 0) best = {static_cast<EmojiId>(terminal), static_cast<std::uint32_t>(at + 1 - pos)};
+    }
+    return best;
+}
+
+template <TextUnit Unit>
 SCAN_ALWAYS_INLINE TrieMatch longest_match_at(std::span<const Unit> text, std::size_t pos) {
     if (pos >= text.size()) {
         if (pos > text.size()) internal_failure("match position past the end of the text");
         return {};
     }
     RootEntry root = root_entry(text[pos]);
-    std::int32_t node = static_cast<std::int32_t>(root.child());
-    if (node == 0) return {};
-    TrieMatch best{static_cast<EmojiId>(root.terminal()), root.terminal() >= 0 ? 1u : 0u};
-    const std::size_t end = std::min<std::size_t>(text.size(), pos + trie_walk::kDepth);
-    // No stored sequence holds an ASCII character after its first (the
-    // generator checks this), and ASCII is what most often follows an emoji.
-    for (std::size_t at = pos + 1; at < end && text[at] >= 0x80; ++at) {
-        node = trie_walk::follow(node, text[at]);
-        if (node == trie_walk::kNoNode) break;
-        std::int32_t terminal = trie_walk::terminal_of(node);
-        if (terminal >= 0) best = {static_cast<EmojiId>(terminal), static_cast<std::uint32_t>(at + 1 - pos)};
-    }
-    return best;
+    if (root.child() == 0) return {};
+    return longest_match_from(text, pos, root);
 }
 
 template <TextUnit Unit>

@@ -19,14 +19,10 @@ inline constexpr std::size_t kDepth = generated::kTrieDepth;
 // a linear pass beats bisection for these runs.
 inline constexpr std::uint16_t kLinearSearchLimit = 8;
 
-// The child of node along code point cp, or kNoNode. The root's edges are
-// read from the direct table; every other node's run is searched. The
-// generator and the trie fuzzer prove the node and edge indices in range.
-SCAN_ALWAYS_INLINE std::int32_t follow(std::int32_t node, char32_t cp) {
-    if (node == 0) {
-        std::uint32_t child = root_child(cp);
-        return child == 0 ? kNoNode : static_cast<std::int32_t>(child);
-    }
+// The child of node (not the root) along code point cp, or kNoNode. A
+// node's run of edges is searched. The generator and the trie fuzzer prove
+// the node and edge indices in range.
+SCAN_ALWAYS_INLINE std::int32_t follow_below_root(std::int32_t node, char32_t cp) {
     SCAN_DCHECK(node > 0 && static_cast<std::uint32_t>(node) < generated::kTrieNodeCount, "trie node out of range");
     const TrieNode& n = generated::kTrieNodes[node];
     SCAN_DCHECK(n.first_edge + n.edge_count <= generated::kTrieEdgeCount, "trie edges out of range");
@@ -40,6 +36,16 @@ SCAN_ALWAYS_INLINE std::int32_t follow(std::int32_t node, char32_t cp) {
     }
     if (edge == last || edge->code_point != cp) return kNoNode;
     return edge->child;
+}
+
+// The child of node along code point cp, or kNoNode. The root's edges are
+// read from the direct table.
+SCAN_ALWAYS_INLINE std::int32_t follow(std::int32_t node, char32_t cp) {
+    if (node == 0) {
+        std::uint32_t child = root_child(cp);
+        return child == 0 ? kNoNode : static_cast<std::int32_t>(child);
+    }
+    return follow_below_root(node, cp);
 }
 
 SCAN_ALWAYS_INLINE std::int32_t terminal_of(std::int32_t node) { return generated::kTrieNodes[node].terminal; }

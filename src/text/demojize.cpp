@@ -1,7 +1,7 @@
 #include "text/demojize.hpp"
 
-#include <algorithm>
-#include <cstring>
+#include <array>
+#include <utility>
 
 #include "common/debug_check.hpp"
 #include "common/utf8.hpp"
@@ -9,76 +9,74 @@
 
 namespace scan::text {
 
-NameInserter::NameInserter(db::Language language, std::u32string opening, std::u32string closing)
-    : language_(language), opening_(std::move(opening)), closing_(std::move(closing)) {
-    delimiters_.length = opening_.size() + closing_.size();
-    for (char32_t cp : opening_) delimiters_.top = std::max(delimiters_.top, range_top(cp));
-    for (char32_t cp : closing_) delimiters_.top = std::max(delimiters_.top, range_top(cp));
-}
-
-std::string_view NameInserter::inner_name(db::EmojiId id) const {
-    std::optional<std::string_view> stored = db::emoji_name(id, language_);
-    if (!stored) return {};
-    SCAN_DCHECK(stored->size() >= 3 && stored->front() == ':' && stored->back() == ':', "stored name without its colons");
-    return stored->substr(1, stored->size() - 2);
+template <CodeUnit Out>
+NameForms<Out>::NameForms(db::Language language) {
+    const std::size_t records = db::kRecordCount;
+    entries_.resize(records);
+    std::vector<char32_t> code_points;
+    for (std::size_t id = 0; id < records; ++id) {
+        std::optional<std::string_view> stored = db::emoji_name(static_cast<db::EmojiId>(id), language);
+        if (!stored) {
+            entries_[id] = {0, 0, 0x7F};
+            continue;
+        }
+        if (stored->size() < 3 || stored->front() != ':' || stored->back() != ':')
+            internal_failure("stored name without its colons");
+        Entry entry{static_cast<std::uint32_t>(code_points.size()), 0, 0x7F};
+        utf8::append_code_points(code_points, *stored);
+        for (std::size_t i = entry.offset; i < code_points.size(); ++i) entry.top = std::max(entry.top, range_top(code_points[i]));
+        entry.length = static_cast<std::uint32_t>(code_points.size() - entry.offset);
+        entries_[id] = entry;
+    }
+    units_.resize(code_points.size());
+    for (std::size_t i = 0; i < code_points.size(); ++i) units_[i] = static_cast<Out>(code_points[i]);
 }
 
 namespace {
 
-// Names are nearly all ASCII: eight bytes a test.
-bool is_ascii(std::string_view text) {
-    std::uint64_t any = 0;
-    std::size_t i = 0;
-    for (; i + 8 <= text.size(); i += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, text.data() + i, 8);
-        any |= word;
-    }
-    for (; i < text.size(); ++i) any |= static_cast<unsigned char>(text[i]);
-    return (any & 0x8080808080808080u) == 0;
+// en, alias, then the other languages in column order.
+constexpr std::size_t kLanguageSlots = 2 + db::kOtherLanguageCount;
+
+// A static local per language and width: built at its first use, and built
+// again at the next use when the building threw (a failed allocation).
+template <CodeUnit Out, std::size_t kSlot>
+const NameForms<Out>& forms_in_slot(db::Language language) {
+    static const NameForms<Out> forms(language);
+    return forms;
+}
+
+template <CodeUnit Out, std::size_t... kSlots>
+constexpr std::array<const NameForms<Out>& (*)(db::Language), kLanguageSlots> slot_table(std::index_sequence<kSlots...>) {
+    return {&forms_in_slot<Out, kSlots>...};
 }
 
 }  // namespace
 
-Insertion NameInserter::measure_utf8(std::string_view utf8) {
-    if (is_ascii(utf8)) return Insertion{utf8.size(), 0x7F};
-    Insertion measured;
-    for (std::size_t pos = 0; pos < utf8.size(); ++measured.length) {
-        auto lead = static_cast<unsigned char>(utf8[pos]);
-        if (lead < 0x80) {
-            ++pos;
-            continue;
-        }
-        utf8::Decoded d = utf8::decode(utf8, pos);
-        SCAN_DCHECK(d.length != 0, "stored name ends inside a character");
-        measured.top = std::max(measured.top, range_top(d.code_point));
-        pos += d.length;
-    }
-    return measured;
-}
-
 template <CodeUnit Out>
-Out* NameInserter::write_utf8(std::string_view utf8, Out* out) {
-    if (is_ascii(utf8)) {
-        copy_units(reinterpret_cast<const std::uint8_t*>(utf8.data()), utf8.size(), out);
-        return out + utf8.size();
+const NameForms<Out>& NameForms<Out>::of(db::Language language) {
+    static constexpr auto kSlotForms = slot_table<Out>(std::make_index_sequence<kLanguageSlots>{});
+    std::size_t slot = 0;
+    switch (language.kind) {
+        case db::Language::Kind::en: slot = 0; break;
+        case db::Language::Kind::alias: slot = 1; break;
+        case db::Language::Kind::other:
+            if (language.index >= db::kOtherLanguageCount) internal_failure("language column out of range");
+            slot = 2 + language.index;
+            break;
     }
-    for (std::size_t pos = 0; pos < utf8.size();) {
-        auto lead = static_cast<unsigned char>(utf8[pos]);
-        if (lead < 0x80) {
-            *out++ = lead;
-            ++pos;
-            continue;
-        }
-        utf8::Decoded d = utf8::decode(utf8, pos);
-        *out++ = static_cast<Out>(d.code_point);
-        pos += d.length;
-    }
-    return out;
+    return kSlotForms[slot](language);
 }
 
-template std::uint8_t* NameInserter::write_utf8(std::string_view, std::uint8_t*);
-template std::uint16_t* NameInserter::write_utf8(std::string_view, std::uint16_t*);
-template std::uint32_t* NameInserter::write_utf8(std::string_view, std::uint32_t*);
+template class NameForms<std::uint8_t>;
+template class NameForms<std::uint16_t>;
+template class NameForms<std::uint32_t>;
+
+NameInserter::NameInserter(db::Language language, std::u32string opening, std::u32string closing)
+    : language_(language), measures_(NameForms<std::uint8_t>::of(language)), opening_(std::move(opening)), closing_(std::move(closing)),
+      colons_(opening_ == U":" && closing_ == U":") {
+    delimiters_.length = opening_.size() + closing_.size();
+    for (char32_t cp : opening_) delimiters_.top = std::max(delimiters_.top, range_top(cp));
+    for (char32_t cp : closing_) delimiters_.top = std::max(delimiters_.top, range_top(cp));
+}
 
 }  // namespace scan::text

@@ -70,9 +70,20 @@ public:
             const std::size_t at = finder_.find(text_, from);
             if (at == size) break;
             const char32_t unit = data[at];
-            // A keycap begins at the ASCII base before the mark, or before the
-            // U+FE0F before it; no other sequence begins with an ASCII character.
-            if (unit == kKeycapMark || unit == kEmojiSelector) [[unlikely]] {
+            // Most stops begin a stored sequence. The keycap mark, the
+            // selectors and the surrogates begin none (the kernel tests check
+            // this), so they are only seen below.
+            const db::RootEntry root = db::root_entry(unit);
+            if (root.child() != 0) [[likely]] {
+                db::TrieMatch found = db::longest_match_from(text_, at, root);
+                if (found.length) [[likely]] {
+                    pos_ = at + found.length;
+                    return {Found::emoji, found.id, at, pos_};
+                }
+            } else if (unit == kKeycapMark || unit == kEmojiSelector) {
+                // A keycap begins at the ASCII base before the mark, or before
+                // the U+FE0F before it; no other sequence begins with an ASCII
+                // character.
                 std::size_t base = kNotFound;
                 if (at > from && db::is_keycap_base(data[at - 1]))
                     base = at - 1;
@@ -86,16 +97,10 @@ public:
                         return {Found::emoji, found.id, base, pos_};
                     }
                 }
-            }
-            if (kernels::is_surrogate(unit)) [[unlikely]] {
+            } else if (kernels::is_surrogate(unit)) [[unlikely]] {
                 surrogate_seen_ = true;
                 pos_ = size;
                 return {Found::surrogate, 0, at, at + 1};
-            }
-            db::TrieMatch found = db::longest_match_at(text_, at);
-            if (found.length) [[likely]] {
-                pos_ = at + found.length;
-                return {Found::emoji, found.id, at, pos_};
             }
             pos_ = at + 1;
             if (stops_ == Stops::selectors_too && is_selector(unit)) return {Found::stray_selector, 0, at, at + 1};
@@ -107,7 +112,7 @@ public:
 
     // The next emoji; nothing at the end of the text or at a surrogate (see
     // surrogate_seen). Only for Stops::emoji.
-    std::optional<EmojiMatch> next_match() {
+    SCAN_ALWAYS_INLINE std::optional<EmojiMatch> next_match() {
         ScanStep step = next();
         if (step.what != Found::emoji) return std::nullopt;
         return EmojiMatch{step.id, step.start, step.end};

@@ -32,6 +32,7 @@
 #include "text/code_unit.hpp"
 #include "text/code_units.hpp"
 #include "text/emoji_scanner.hpp"
+#include "text/kernels/copy_short.hpp"
 
 namespace scan::text {
 
@@ -87,7 +88,7 @@ public:
     template <CodeUnit Out>
     void write(Out* out) const {
         auto copy = [&](std::size_t from, std::size_t count) {
-            copy_units(text_.data() + from, count, out);
+            copy_stretch(text_.data() + from, count, out);
             out += count;
         };
         if (!measured_) {
@@ -109,6 +110,7 @@ private:
     static constexpr std::size_t kTextBytesPerPlannedStep = 16;
     static constexpr std::size_t kPlanBudgetFloor = 4096;
     static constexpr std::size_t kGapLimit = std::numeric_limits<std::uint32_t>::max();
+    static constexpr std::size_t kShortStretch = 8;
 
     enum class StepKind : std::uint8_t { filler, emoji, selector };
 
@@ -122,7 +124,19 @@ private:
         StepKind kind;
     };
 
-    bool add(const ScanStep& step, std::size_t planned_to) {
+    // Most stretches between emoji are short: those are copied inline.
+    template <CodeUnit Out>
+    SCAN_ALWAYS_INLINE static void copy_stretch(const Unit* from, std::size_t count, Out* to) {
+        if constexpr (sizeof(Out) == sizeof(Unit)) {
+            copy_short(from, count, to);
+        } else if (count <= kShortStretch) {
+            for (std::size_t i = 0; i < count; ++i) to[i] = static_cast<Out>(from[i]);
+        } else {
+            copy_units(from, count, to);
+        }
+    }
+
+    SCAN_ALWAYS_INLINE bool add(const ScanStep& step, std::size_t planned_to) {
         std::size_t gap = step.start - planned_to;
         for (; gap > kGapLimit; gap -= kGapLimit) steps_.push_back({static_cast<std::uint32_t>(kGapLimit), 0, 0, StepKind::filler});
         std::size_t replaced = step.end - step.start;

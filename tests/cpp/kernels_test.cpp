@@ -326,6 +326,11 @@ void check_stop_sets() {
         }
     }
     scan::test::check(scan::text::is_stop(scan::kKeycapMark, Stops::emoji), "the keycap mark is a stop");
+    // The scanner tests these stops only where no sequence begins.
+    for (char32_t cp : {scan::kKeycapMark, scan::kTextSelector, scan::kEmojiSelector, char32_t{0xD800}, char32_t{0xDBFF},
+                        char32_t{0xDC00}, char32_t{0xDFFF}})
+        scan::test::check(!scan::db::is_first_code_point(cp),
+                          "the keycap mark, the selectors and the surrogates begin no sequence");
     std::string bases;
     for (char32_t cp = 0; cp < 0x80; ++cp)
         if (scan::db::is_first_code_point(cp)) bases.push_back(static_cast<char>(cp));

@@ -3,8 +3,9 @@
 // Passing over text in which no emoji can start. The scan stops at every
 // unit that may begin a stored sequence or must be seen for another reason:
 //   - a first code point, by the coarse sets of db/emoji_starts.hpp: the
-//     two Latin-1 ones, and ranges for the rest (so it also stops at some
-//     characters that begin nothing, which the scanner then steps over);
+//     two Latin-1 ones, and ranges for the rest, some of them merged (so it
+//     also stops at some characters that begin nothing, which the scanner
+//     then steps over);
 //   - the keycap mark, which stands for the ASCII keycap bases before it:
 //     every sequence with an ASCII first character is a base, maybe U+FE0F,
 //     and the mark, so the bases themselves need no test;
@@ -14,6 +15,7 @@
 // A 1-byte text can hold only the Latin-1 first code points. In the wider
 // forms, a block of ASCII units is passed with one test.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -28,11 +30,44 @@ namespace scan::text {
 
 enum class Stops : std::uint8_t { emoji, selectors_too };
 
+namespace kernels {
+
+// The BMP ranges that the scan stops in: those below U+2C00 (symbols and
+// arrows, rare in prose) merged into one, the others as they are. Fewer
+// ranges keep every constant of a block test in a register; the scanner
+// steps over the symbols between the merged ranges, which begin nothing.
+inline constexpr char32_t kMergedRangesEnd = 0x2C00;
+
+constexpr std::size_t stop_range_count() {
+    std::size_t below = 0;
+    for (const db::CodePointRange& range : db::kBmpStartRanges) below += range.last < kMergedRangesEnd;
+    return db::kBmpStartRanges.size() - below + (below > 0 ? 1 : 0);
+}
+
+constexpr std::array<db::CodePointRange, stop_range_count()> stop_ranges() {
+    std::array<db::CodePointRange, stop_range_count()> ranges{};
+    std::size_t n = 0;
+    bool merging = false;  // the ranges are in order, so those below the end come first
+    for (const db::CodePointRange& range : db::kBmpStartRanges) {
+        if (merging && range.last < kMergedRangesEnd) {
+            ranges[n - 1].last = range.last;
+            continue;
+        }
+        ranges[n++] = range;
+        merging = range.last < kMergedRangesEnd;
+    }
+    return ranges;
+}
+
+inline constexpr auto kBmpStopRanges = stop_ranges();
+
+}  // namespace kernels
+
 // Whether the scan stops at code point cp.
 inline bool is_stop(char32_t cp, Stops stops) {
     if (cp >= 0x10000) return cp >= db::kSupplementaryStartRange.first && cp <= db::kSupplementaryStartRange.last;
     if (cp < 0x100) return cp == db::kLatin1FirstCodePoints[0] || cp == db::kLatin1FirstCodePoints[1];
-    for (const db::CodePointRange& range : db::kBmpStartRanges)
+    for (const db::CodePointRange& range : kernels::kBmpStopRanges)
         if (cp >= range.first && cp <= range.last) return true;
     return kernels::is_surrogate(cp) || (stops == Stops::selectors_too && is_selector(cp));
 }
@@ -50,7 +85,7 @@ public:
         if constexpr (sizeof(Unit) > 1) {
             beyond_latin1_ = Block::template splat<Unit>(static_cast<Unit>(~Unit{0xFF}));
             std::size_t n = 0;
-            for (const db::CodePointRange& range : db::kBmpStartRanges) add(n, range.first, range.last);
+            for (const db::CodePointRange& range : kBmpStopRanges) add(n, range.first, range.last);
             add(n, kFirstSurrogate, kLastSurrogate);
             // Without the selectors, the surrogates once more: a fixed count of
             // tests lets the compiler unroll them.
@@ -76,7 +111,7 @@ public:
 private:
     static constexpr std::size_t kLatin1 = db::kLatin1FirstCodePoints.size();
     static_assert(kLatin1 == 2, "the Latin-1 test compares two values");
-    static constexpr std::size_t kRanges = db::kBmpStartRanges.size() + 2 + (sizeof(Unit) == 4 ? 1 : 0);
+    static constexpr std::size_t kRanges = kBmpStopRanges.size() + 2 + (sizeof(Unit) == 4 ? 1 : 0);
 
     void add(std::size_t& n, std::uint32_t first, std::uint32_t last) {
         ranges_[n++] = Block::template range<Unit>(static_cast<Unit>(first), static_cast<Unit>(last));
