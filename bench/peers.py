@@ -34,6 +34,14 @@ PEER = {
 # no search at all.
 PYTHON_LIST = '[{"emoji": s[i:j], "match_start": i, "match_end": j} for i, j in spans]'
 
+# The same list built in C from the same spans at the C API's least cost (floor/dict_floor.c):
+# every dict a copy of a template with its values set, one shared str. No implementation
+# of emoji_list, whatever its search, can build its output for less.
+FLOOR_LIST = "dicts(s, spans)"
+FLOOR_TEXT = ("C floor (emoji_list): its list of dicts built in C from known spans, each dict a copy of a template "
+              "with its three values set and one str shared by all; floor/py list and peer/floor are the best "
+              "ratios any implementation could show")
+
 NAME_PATTERN = r":([^:\s]+):"
 
 LIMIT_SCAN = "s.count(absent)"

@@ -7,8 +7,9 @@ import goals
 COLUMNS = (
     ("function", "function"), ("corpus", "corpus"), ("size", "size"),
     ("ours", "ours ms/MB"), ("peer", "peer ms/MB"), ("naive", "naive ms/MB"), ("limit", "limit ms/MB"),
-    ("memchr", "memchr ms/MB"), ("python", "py list ms/MB"),
+    ("memchr", "memchr ms/MB"), ("python", "py list ms/MB"), ("floor", "C floor ms/MB"),
     ("x_peer", "peer/ours"), ("x_limit", "ours/limit"), ("x_python", "ours/py list"), ("cold", "cold/warm"),
+    ("x_floor", "floor/py list"), ("x_peer_floor", "peer/floor"),
     ("call", "ours us/call"), ("x_call", "call/str call"), ("goal", "goal"),
 )
 
@@ -55,6 +56,15 @@ def ratio(x):
     return f"{x:#.3g}x"  # 1.10x, not 1.1x: three digits show which side of a bound it is
 
 
+def floor_ratio(row, against):
+    """The ratio the C floor itself shows for a goal of emoji_list, or None."""
+    name = {"python": "floor_python", "peer": "peer_floor"}.get(against)
+    floor, other = row.get("floor"), row.get({"python": "python", "peer": "peer"}.get(against, ""))
+    if name is None or not floor or not other:
+        return None
+    return row.get("paired", {}).get(name, floor / other if against == "python" else other / floor)
+
+
 def cells(row):
     size = row["size"]
     if not row.get("built", True):
@@ -72,13 +82,18 @@ def cells(row):
     for goal, value, passed in goals.verdicts(row):
         # A goal whose other side was not timed at this size (the peer above its size cap) shows nothing.
         if passed is not None:
-            found.append(f"{'pass' if passed else 'MISS'} {goal.label()} ({ratio(value)})")
+            floor = floor_ratio(row, goal.against)
+            beyond = f", best possible {ratio(floor)}" if floor is not None and not goal.met(floor) else ""
+            found.append(f"{'pass' if passed else 'MISS'} {goal.label()} ({ratio(value)}{beyond})")
     return {
         "function": row["function"], "corpus": row["corpus"], "size": size_label(size),
         "ours": significant(per_mb(ours, size)), "peer": significant(per_mb(peer, size)),
         "naive": significant(per_mb(row.get("naive"), size)), "limit": significant(per_mb(limit, size)),
         "memchr": significant(per_mb(row.get("memchr"), size)),
         "python": significant(per_mb(python, size)) if python else "",
+        "floor": significant(per_mb(row.get("floor"), size)) if row.get("floor") else "",
+        "x_floor": ratio(pair("floor_python", row.get("floor"), python)) if row.get("floor") and python else "",
+        "x_peer_floor": ratio(pair("peer_floor", peer, row.get("floor"))) if row.get("floor") and peer else "",
         "x_peer": ratio(pair("peer", peer, ours)) if ours and peer else "—",
         "x_limit": ratio(pair("limit", ours, limit)) if ours and limit else "—",
         "x_python": ratio(pair("python", ours, python)) if ours and python else "",
@@ -187,8 +202,11 @@ def goal_summary(rows):
             continue
         for goal, value, passed in goals.verdicts(row):
             if passed is False:
+                floor = floor_ratio(row, goal.against)
+                below = (f"; below the interpreter's floor, where building the list alone shows {ratio(floor)}"
+                         if floor is not None and not goal.met(floor) else "")
                 lines.append(f"MISS: {row['function']} on {row['corpus']} {size_label(row['size'])}: "
-                             f"{goal.label()}, measured {ratio(value)}")
+                             f"{goal.label()}, measured {ratio(value)}{below}")
     return lines
 
 

@@ -25,9 +25,11 @@ from pathlib import Path
 
 BENCH_DIR = Path(__file__).resolve().parent
 sys.path.insert(0, str(BENCH_DIR))
+sys.path.insert(0, str(BENCH_DIR / "floor"))
 
 import corpora  # noqa: E402
 import differences  # noqa: E402
+import floor  # noqa: E402
 import goals  # noqa: E402
 import memory  # noqa: E402
 import peers  # noqa: E402
@@ -140,6 +142,7 @@ def header(module, args):
         f"limit, demojize/replace_emoji/emojize: {peers.LIMIT_TEXT['scan+copy']}",
         peers.LIMIT_TEXT["memchr"],
         peers.LIMIT_TEXT["python"],
+        peers.FLOOR_TEXT if not args.floor_missing else f"C floor: not timed, {args.floor_missing}",
         "cold/warm: first call on each fresh str / second call on each of the same strs, in the same order",
         "call/str call (100 B rows): our call repeated on one text / s.count(c) repeated on it, per call",
         "timing: per call, MB = 10^6 bytes of UTF-8; gc off while timing; a ratio is the median of the "
@@ -199,6 +202,11 @@ def match_differences(store, names, size, module, peer):
     return lines
 
 
+# Where the floor was timed: the best ratio any implementation could show against the
+# pure-Python list and against the peer.
+FLOOR_RATIOS = {"floor_python": ("floor", "python"), "peer_floor": ("peer", "floor")}
+
+
 def measure_cell(module, peer, function, name, texts, size, args):
     row = {"function": function, "corpus": name, "size": size}
     ours = {"f": getattr(module, function)}
@@ -221,6 +229,9 @@ def measure_cell(module, peer, function, name, texts, size, args):
         spans = [[(d["match_start"], d["match_end"]) for d in ours["f"](t)] for t in texts]
         if any(spans):  # without a match there is no list to compare
             candidates.append(Candidate("python", peers.PYTHON_LIST, {}, per_text=("spans", spans)))
+            if args.floor_module:
+                candidates.append(Candidate("floor", peers.FLOOR_LIST, {"dicts": args.floor_module.dicts},
+                                            per_text=("spans", spans)))
     if size <= goals.OVERHEAD_SIZE:
         candidates.append(Candidate("hot", peers.OURS[function], ours, mode="same"))
         candidates.append(Candidate("scan", peers.LIMIT_SCAN, {"absent": absent[1][0]}, mode="same"))
@@ -235,6 +246,10 @@ def measure_cell(module, peer, function, name, texts, size, args):
         a, b = row["samples"].get(top), row["samples"].get(bottom)
         if a and b and len(a) == len(b) == args.repetitions:
             paired[against] = statistics.median(x / y for x, y in zip(a, b))
+    for name, (top, bottom) in FLOOR_RATIOS.items():
+        a, b = row["samples"].get(top), row["samples"].get(bottom)
+        if a and b and len(a) == len(b) == args.repetitions:
+            paired[name] = statistics.median(x / y for x, y in zip(a, b))
     row["paired"] = paired
     return row
 
@@ -283,6 +298,7 @@ def peer_ready(module):
 def main(argv=None):
     args = parse_args(argv)
     module = import_module()
+    args.floor_module, args.floor_missing = floor.load()
     peer = peers.Peer(args.data, module)
     store = Corpora(args.data, module)
     started = time.perf_counter()
