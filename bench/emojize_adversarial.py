@@ -65,7 +65,7 @@ def cases(size):
 def measure(all_cases, repetitions):
     """Median seconds per call of each case, from interleaved repetitions."""
     times = [[] for _ in all_cases]
-    for label, text, keywords in all_cases:
+    for _label, text, keywords in all_cases:
         _scan.emojize(text, **keywords)  # warm up: caches the UTF-8 form of the text
     gc_was_enabled = gc.isenabled()
     gc.disable()

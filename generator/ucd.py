@@ -299,9 +299,9 @@ class Ucd:
             return cached
         s_index = cp - HANGUL_S_BASE
         if 0 <= s_index < HANGUL_S_COUNT:
-            l, rest = divmod(s_index, HANGUL_N_COUNT)
+            lead, rest = divmod(s_index, HANGUL_N_COUNT)
             v, t = divmod(rest, HANGUL_T_COUNT)
-            result = (HANGUL_L_BASE + l, HANGUL_V_BASE + v) + ((HANGUL_T_BASE + t,) if t else ())
+            result = (HANGUL_L_BASE + lead, HANGUL_V_BASE + v) + ((HANGUL_T_BASE + t,) if t else ())
         else:
             entry = self._decomposition.get(cp)
             if entry is None:

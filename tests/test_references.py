@@ -382,7 +382,7 @@ def test_no_leak(case):
 def test_callable_is_released_after_every_kind_of_failure():
     replace_emoji = function("replace_emoji")
     for replace in (raising, RETURNS_NONE, RETURNS_OBJECT, RETURNS_SURROGATE, calling_back):
-        def call():
+        def call(replace=replace):
             replace_emoji(TEXT, replace)
         assert refcount_growth(call, [replace]) == []
 

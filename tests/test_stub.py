@@ -8,7 +8,6 @@ parameters (their kinds, their order, which are required, and their defaults).
 
 import ast
 import inspect
-import re
 from pathlib import Path
 
 import pytest

@@ -75,7 +75,7 @@ def millions_of_emoji(scan):
     expect(timed("purely_emoji", lambda: scan.purely_emoji(text)) is True, "purely_emoji")
     names = timed("demojize", lambda: scan.demojize(text))
     expect(names == ":thumbs_up_medium_skin_tone:" * n, "demojize")
-    expect(timed("emojize of that", lambda: scan.emojize(names)) == text, "emojize")
+    expect(timed("emojize of that", lambda names=names: scan.emojize(names)) == text, "emojize")
     del names
     calls = []
     out = timed("replace_emoji with a callable", lambda: scan.replace_emoji(text, lambda e: calls.append(e) or "x"))
@@ -101,7 +101,7 @@ def emojize_worst_case(scan):
     for n in (10_000, 100_000, 1_000_000, 10_000_000, 100_000_000):
         text = "a" * n
         start = time.perf_counter()
-        out = timed(f"emojize 'a' * {n:,}, delimiters ('a', 'b')", lambda: scan.emojize(text, delimiters=("a", "b")))
+        out = timed(f"emojize 'a' * {n:,}, delimiters ('a', 'b')", lambda text=text: scan.emojize(text, delimiters=("a", "b")))
         expect(out == text, "emojize")
         if time.perf_counter() - start > 10:
             break
