@@ -195,6 +195,7 @@ std::uint32_t EmojizeRewrite<Unit>::result_range_top(std::uint32_t text_top) con
 template <CodeUnit Unit>
 template <CodeUnit Out>
 void EmojizeRewrite<Unit>::write(Out* out) const {
+    if (const RewritePlan* plan = std::get_if<RewritePlan>(&mode_)) return write_rewritten(text_, *plan, out);
     auto copy = [&](std::size_t from, std::size_t count) {
         copy_units(text_.data() + from, count, out);
         out += count;
@@ -202,10 +203,7 @@ void EmojizeRewrite<Unit>::write(Out* out) const {
     auto insert = [&](std::span<const char32_t> code_points) {
         for (char32_t cp : code_points) *out++ = static_cast<Out>(cp);
     };
-    if (const RewritePlan* plan = std::get_if<RewritePlan>(&mode_))
-        plan->walk(text_.size(), copy, insert);
-    else
-        walk_unplanned<Unit>(text_, settings_, opening_, closing_, copy, insert);
+    walk_unplanned<Unit>(text_, settings_, opening_, closing_, copy, insert);
 }
 
 template class EmojizeRewrite<std::uint8_t>;
