@@ -129,7 +129,9 @@ private:
             // The scan knows the range of what it passed, which is every stretch
             // up to this step's: a stretch that needs a wider form is read once.
             std::uint32_t top = insertion.top;
-            if constexpr (kTextTop > kTop) top = std::max(top, scanner_.copied_top());
+            if constexpr (kTextTop > kTop)
+                if (scanner_.copied_beyond(kTop)) [[unlikely]]
+                    top = std::max(top, scanner_.copied_top());
             if (top > kTop) [[unlikely]] {
                 used_ = static_cast<std::size_t>(out - base);
                 return widened(top, step, insertion);
