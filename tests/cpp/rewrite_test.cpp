@@ -67,8 +67,12 @@ void check_text(const std::u32string& text, const std::string& what) {
         });
     }
     scan::test::for_each_form(text, [&](auto form) {
-        scan::test::check(scan::test::utf8_entry::rewrite_units(form, names).text == named,
-                    what + ": demojized in " + std::to_string(sizeof(form[0])) + "-byte units");
+        scan::test::utf8_entry::Rewritten rewritten = scan::test::utf8_entry::rewrite_units(form, names);
+        const std::string where = what + ": demojized in " + std::to_string(sizeof(form[0])) + "-byte units";
+        scan::test::check(rewritten.text == named, where);
+        // Every name is longer than its emoji, so a long text outgrows the room first given.
+        if (text.size() > 1000) scan::test::check(rewritten.growths > 0, where + ", grown");
+        scan::test::check(rewritten.widenings <= 3, where + ", widened at most three times");
     });
 }
 
