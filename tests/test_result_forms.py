@@ -47,11 +47,20 @@ def named(language, opening, closing):
     return insert
 
 
+def canonical_size(text):
+    """sys.getsizeof of a str of text's characters made anew, in the narrowest form, as every
+    str must be. One character is the interpreter's shared str, which may hold more (its UTF-8
+    form, from 3.12), so its size is taken from the str of it twice, less one unit."""
+    if len(text) != 1:
+        return sys.getsizeof("".join(list(text)))
+    width = 1 if ord(text) < 0x100 else 2 if ord(text) < 0x10000 else 4
+    return sys.getsizeof(text * 2) - width
+
+
 def assert_canonical(result, expected):
     assert type(result) is str
     assert result == expected
-    # A str made anew from its characters has the narrowest form, as every str must.
-    assert sys.getsizeof(result) == sys.getsizeof("".join(list(expected)))
+    assert sys.getsizeof(result) == canonical_size(expected)
     assert result.isascii() == expected.isascii()
 
 
