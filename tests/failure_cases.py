@@ -33,6 +33,11 @@ def bracketed(emoji):
     return "[" + emoji + "]"
 
 
+def widening(emoji):
+    """A replacement wider than the text before it, then one wider still."""
+    return "\u4e00" if emoji == "\U0001F44D" else "\U0001D49C"
+
+
 # A callable that raises, KeyError of the emoji. It is no Python function: when the interpreter
 # cannot make the frame object for a Python function's traceback, it loses the exception and
 # raises SystemError itself (3.11 to 3.13; sorted(key=...) shows the same).
@@ -49,6 +54,8 @@ CALLS = [
     ("demojize", lambda: ((fresh("I \u2764\ufe0f you \U0001F44D\U0001F3FD"),), {})),
     ("demojize", lambda: ((fresh("plain ascii"),), {})),
     ("demojize", lambda: ((fresh("\U0001F44D \u00e9"),), {"language": fresh("es"), "delimiters": ("<", ">")})),
+    # A result written in each form in turn (ASCII, Latin-1, 2-byte, 4-byte) that outgrows its first room.
+    ("demojize", lambda: ((fresh("\U0001F44D" * 5 + "\u00e9\u26d1\U0001D49C"),), {})),
     ("demojize", lambda: ((fresh("a"),), {"language": fresh("xx")})),
     ("demojize", lambda: ((fresh("a"),), {"delimiters": [":", ":"]})),
     ("emojize", lambda: ((fresh("I :red_heart: you :dog: :xyz:"),), {})),
@@ -64,6 +71,7 @@ CALLS = [
     ("replace_emoji", lambda: ((fresh("a longer text, \U0001F44D\ufe0f, past any inline buffer"),), {})),
     ("replace_emoji", lambda: ((fresh("a\U0001F44Db \u2764\ufe0f"), fresh("<3")), {})),
     ("replace_emoji", lambda: ((fresh("a\U0001F44Db \u2764\ufe0f"), bracketed), {})),
+    ("replace_emoji", lambda: ((fresh("a\U0001F44Db\u00e9\U0001F44D\u2764"), widening), {})),
     ("replace_emoji", lambda: ((fresh("a\U0001F44Db"), failing), {})),
     ("replace_emoji", lambda: ((fresh("a\U0001F44Db"), 5), {})),
     ("emoji_list", lambda: ((fresh("I \u2764\ufe0f \U0001F1E8\U0001F1F1!"),), {})),

@@ -1,11 +1,14 @@
 // demojize: emoji into names.
 
 #include "binding/common_parameters.hpp"
+#include "binding/errors.hpp"
 #include "binding/functions.hpp"
+#include "binding/native_text.hpp"
 #include "binding/results.hpp"
 #include "text/demojize.hpp"
 #include "text/emoji_scanner.hpp"
 #include "text/language_argument.hpp"
+#include "text/match_rewrite.hpp"
 
 namespace scan::binding {
 
@@ -24,10 +27,14 @@ PyObject* demojize_entry(PyObject*, PyObject* const* args, Py_ssize_t nargsf, Py
         if (!text::may_need_scan(text.top)) return copy_of_str(text.str);
         const text::NameInserter names(language.value(), std::move(delimiters.opening), std::move(delimiters.closing));
         return text.visit([&](auto units) -> PyObject* {
-            using Unit = typename decltype(units)::value_type;
-            text::DemojizeRewrite<Unit> rewrite(units, names);
-            if (rewrite.surrogate_seen()) return raise_surrogate_error(text);
-            return rewritten_str(text, rewrite);
+            StrSink result;
+            Status status = Done{};
+            switch (text::rewrite_matches(units, names, result, status)) {
+                case text::RewriteEnd::written: return result.take();
+                case text::RewriteEnd::surrogate: return raise_surrogate_error(text);
+                case text::RewriteEnd::failed: break;
+            }
+            return raise(status.error());
         });
     });
 }

@@ -1,6 +1,7 @@
 #include "binding/native_text.hpp"
 
 #include <cstring>
+#include <utility>
 
 #include "binding/errors.hpp"
 #include "binding/results.hpp"
@@ -87,6 +88,47 @@ PyObject* copy_of_str(PyObject* str) {
     if (!copy) return nullptr;
     std::memcpy(PyUnicode_DATA(copy), PyUnicode_DATA(str), static_cast<std::size_t>(length) * PyUnicode_KIND(str));
     return copy;
+}
+
+bool StrSink::start(std::size_t capacity, std::uint32_t top) {
+    str_ = PyRef(created(PyUnicode_New(static_cast<Py_ssize_t>(capacity), top)));
+    return static_cast<bool>(str_);
+}
+
+bool StrSink::resize(std::size_t length) {
+    // On failure the str is left as it was, and still ours.
+    PyObject* str = str_.get();
+    if (PyUnicode_Resize(&str, static_cast<Py_ssize_t>(length)) < 0) return false;
+    str_.release();
+    str_ = PyRef(str);
+    return true;
+}
+
+bool StrSink::grow(std::size_t, std::size_t capacity) { return resize(capacity); }
+
+bool StrSink::widen(std::size_t used, std::size_t capacity, std::uint32_t top) {
+    PyRef wider(created(PyUnicode_New(static_cast<Py_ssize_t>(capacity), top)));
+    if (!wider) return false;
+    const void* from = PyUnicode_DATA(str_.get());
+    void* to = PyUnicode_DATA(wider.get());
+    auto widen_from = [&](auto* units) {
+        switch (PyUnicode_KIND(wider.get())) {
+            case PyUnicode_1BYTE_KIND: text::copy_units(units, used, static_cast<std::uint8_t*>(to)); break;
+            case PyUnicode_2BYTE_KIND: text::copy_units(units, used, static_cast<std::uint16_t*>(to)); break;
+            default: text::copy_units(units, used, static_cast<std::uint32_t*>(to)); break;
+        }
+    };
+    switch (PyUnicode_KIND(str_.get())) {
+        case PyUnicode_1BYTE_KIND: widen_from(static_cast<const std::uint8_t*>(from)); break;
+        case PyUnicode_2BYTE_KIND: widen_from(static_cast<const std::uint16_t*>(from)); break;
+        default: widen_from(static_cast<const std::uint32_t*>(from)); break;
+    }
+    str_ = std::move(wider);
+    return true;
+}
+
+bool StrSink::finish(std::size_t used) {
+    return static_cast<std::size_t>(PyUnicode_GET_LENGTH(str_.get())) == used || resize(used);
 }
 
 }  // namespace scan::binding

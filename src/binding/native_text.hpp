@@ -102,4 +102,30 @@ PyObject* rewritten_str(const NativeText& text, const Rewrite& rewrite) {
     return out.release();
 }
 
+// The sink of text/match_rewrite.hpp over a result str: a new str, owned until
+// taken, resized in place (a realloc, which moves a large block by remapping
+// its pages, with no copy) and moved into a new str when a wider form is
+// needed, since the interpreter keeps each form in a layout of its own. Every
+// failure is the interpreter's MemoryError, set.
+class StrSink {
+public:
+    bool start(std::size_t capacity, std::uint32_t top);
+    bool grow(std::size_t used, std::size_t capacity);
+    bool widen(std::size_t used, std::size_t capacity, std::uint32_t top);
+    bool finish(std::size_t used);
+
+    template <text::CodeUnit Out>
+    Out* units() const {
+        return static_cast<Out*>(PyUnicode_DATA(str_.get()));
+    }
+
+    // The result, once finished.
+    PyObject* take() { return str_.release(); }
+
+private:
+    bool resize(std::size_t length);
+
+    PyRef str_;
+};
+
 }  // namespace scan::binding

@@ -1,6 +1,6 @@
 // replace_emoji, with the inserter that calls a Python callable.
 
-#include <vector>
+#include <utility>
 
 #include "binding/arguments.hpp"
 #include "binding/functions.hpp"
@@ -15,19 +15,16 @@
 namespace scan::binding {
 namespace {
 
-// Calls the object once per emoji with a new str of the match and keeps the
-// str it returns until the result is written. The callable runs arbitrary
+// Calls the object once per emoji with a new str of the match, and holds the
+// str it returns until its units are written. The callable runs arbitrary
 // Python code (it may call back into the module), so everything it is given
-// or returns is held by a reference that the unwinding releases. It is never
-// asked twice for one emoji.
+// or returns is held by a reference that the unwinding releases.
 class CallableInserter {
 public:
-    static constexpr bool kRescannable = false;
-
     explicit CallableInserter(PyObject* callable) : callable_(callable) {}
 
     template <text::CodeUnit Unit>
-    Result<text::Insertion> plan(db::EmojiId, std::span<const Unit> emoji, std::size_t) {
+    Result<text::Insertion> measure(db::EmojiId, std::span<const Unit> emoji) {
         PyRef argument(str_of_units(emoji));
         if (!argument) return Error::python_raised();
         PyRef result(PyObject_CallOneArg(callable_, argument.get()));
@@ -35,33 +32,35 @@ public:
         // A result that is no str, or holds a surrogate, is reported without a parameter note.
         NativeText replacement;
         if (!read_native_text(result.get(), replacement)) return Error::python_raised();
-        replacements_.push_back(replacement.any_units());
-        results_.push_back(std::move(result));
+        replacement_ = replacement.any_units();
+        result_ = std::move(result);
         return text::Insertion{replacement.length, replacement.top};
     }
 
     template <text::CodeUnit Unit, text::CodeUnit Out>
-    Out* write(db::EmojiId, std::span<const Unit>, std::size_t ordinal, Out* out) const {
-        const text::AnyUnits& replacement = replacements_[ordinal];
-        replacement.visit([&](auto units) { text::copy_units(units.data(), units.size(), out); });
-        return out + replacement.size();
+    Out* write(db::EmojiId, std::span<const Unit>, Out* out) const {
+        replacement_.visit([&](auto units) { text::copy_units(units.data(), units.size(), out); });
+        return out + replacement_.size();
     }
 
 private:
     PyObject* callable_;  // borrowed from the call's arguments
-    std::vector<PyRef> results_;
-    std::vector<text::AnyUnits> replacements_;  // views of results_
+    PyRef result_;        // what the callable last returned
+    text::AnyUnits replacement_;  // a view of result_
 };
 
 template <class Inserter>
 PyObject* replace_with(const NativeText& text, Inserter& inserter) {
     if (!text::may_need_scan(text.top)) return copy_of_str(text.str);
     return text.visit([&](auto units) -> PyObject* {
-        using Unit = typename decltype(units)::value_type;
-        text::MatchRewrite<Unit, Inserter> rewrite(units, inserter);
-        if (rewrite.surrogate_seen()) return raise_surrogate_error(text);
-        if (!rewrite.status().ok()) return raise(rewrite.status().error());
-        return rewritten_str(text, rewrite);
+        StrSink result;
+        Status status = Done{};
+        switch (text::rewrite_matches(units, inserter, result, status)) {
+            case text::RewriteEnd::written: return result.take();
+            case text::RewriteEnd::surrogate: return raise_surrogate_error(text);
+            case text::RewriteEnd::failed: break;
+        }
+        return raise(status.error());
     });
 }
 

@@ -58,20 +58,18 @@ private:
 // The inserter of MatchRewrite for demojize.
 class NameInserter {
 public:
-    static constexpr bool kRescannable = true;
-
     // The delimiters are code points, used as given.
     NameInserter(db::Language language, std::u32string opening, std::u32string closing);
 
     template <CodeUnit Unit>
-    SCAN_ALWAYS_INLINE Result<Insertion> plan(db::EmojiId id, std::span<const Unit> emoji, std::size_t) const {
+    SCAN_ALWAYS_INLINE Result<Insertion> measure(db::EmojiId id, std::span<const Unit> emoji) const {
         const auto& name = measures_.entry(id);
         if (name.length == 0) return Insertion{emoji.size(), range_top_of(emoji, 0x10FFFF)};
         return Insertion{name.length - 2 + delimiters_.length, std::max(name.top, delimiters_.top)};
     }
 
     template <CodeUnit Unit, CodeUnit Out>
-    SCAN_ALWAYS_INLINE Out* write(db::EmojiId id, std::span<const Unit> emoji, std::size_t, Out* out) const {
+    SCAN_ALWAYS_INLINE Out* write(db::EmojiId id, std::span<const Unit> emoji, Out* out) const {
         const NameForms<Out>& forms = forms_in<Out>();
         const auto& name = forms.entry(id);
         if (name.length == 0) {
@@ -106,8 +104,5 @@ private:
     bool colons_;
     Insertion delimiters_;
 };
-
-template <CodeUnit Unit>
-using DemojizeRewrite = MatchRewrite<Unit, const NameInserter>;
 
 }  // namespace scan::text

@@ -121,11 +121,18 @@ public:
     bool surrogate_seen() const { return surrogate_seen_; }
 
     // The range top of the text outside the emoji and stray selectors found
-    // so far, once the scan has reached the end.
+    // so far, up to the start of the last step found.
     std::uint32_t copied_top() const
         requires kTrackCopied
     {
         return finder_.passed_top();
+    }
+
+    // Whether copied_top() is beyond top, a range top.
+    SCAN_ALWAYS_INLINE bool copied_beyond(std::uint32_t top) const
+        requires kTrackCopied
+    {
+        return finder_.passed_beyond(top);
     }
 
 private:

@@ -2,31 +2,39 @@
 
 // The rewrite that demojize and replace_emoji share: every emoji of a text is
 // replaced by what an inserter gives for it, and every variation selector
-// outside all emoji is dropped; the rest is copied. The scan plans the steps
-// before any output exists, so that the result's length and the range of its
-// code points, and with them the form of the result str, are known before
-// one pass writes it, every untouched stretch in one block.
+// outside all emoji is dropped; the rest is copied. One scan writes the
+// result as it goes, with no plan kept: into a sink, in the narrowest form
+// that holds what is written so far. A code point that needs a wider form
+// moves what is written into one (at most three times, usually at the first
+// wide character), so the result ends in the narrowest form that holds all
+// of it, the form in which the interpreter keeps every str.
 //
-// An inserter provides, for the n-th emoji of the text (ordinal n):
-//   Result<Insertion> plan(db::EmojiId id, std::span<const Unit> emoji, std::size_t ordinal);
-//     called once per emoji in text order while the text is scanned; an
-//     error ends the rewrite;
-//   template <CodeUnit Out> Out* write(db::EmojiId id, std::span<const Unit> emoji,
-//                                      std::size_t ordinal, Out* out) const;
-//     writes what plan measured and returns the end of what it wrote;
-//   static constexpr bool kRescannable: whether plan may be called again for
-//     the same emoji. A text denser in emoji than the plan's budget is then
-//     scanned once to measure the result and once more to write it, so that
-//     no call holds much more than its result; an inserter that calls foreign
-//     code is planned whole instead.
+// An inserter provides, for each emoji of the text, in text order:
+//   Result<Insertion> measure(db::EmojiId id, std::span<const Unit> emoji);
+//     called once per emoji; an error ends the rewrite;
+//   template <CodeUnit Out> Out* write(db::EmojiId id, std::span<const Unit> emoji, Out* out) const;
+//     writes what the last measure measured and returns the end of it.
+//
+// A sink holds the result while it is written, in a form (the range top of
+// code_unit.hpp: 0x7F, 0xFF, 0xFFFF or 0x10FFFF) with room for a capacity of
+// units of that form's width:
+//   bool start(std::size_t capacity, std::uint32_t top);
+//   bool grow(std::size_t used, std::size_t capacity);     keeps the first used units
+//   bool widen(std::size_t used, std::size_t capacity, std::uint32_t top);
+//     moves the first used units into the wider form top
+//   template <CodeUnit Out> Out* units();                  the units of the form's width
+//   bool finish(std::size_t used);                          the result is the first used units
+// Each returns false when it failed, with the error it reports set
+// (Error::python_raised); the partial result is then the sink's to drop.
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <limits>
 #include <span>
-#include <vector>
+#include <type_traits>
+#include <utility>
 
+#include "common/platform.hpp"
 #include "common/result.hpp"
 #include "database/emoji_table.hpp"
 #include "text/code_unit.hpp"
@@ -43,88 +51,43 @@ struct Insertion {
     std::uint32_t top = 0x7F;
 };
 
-template <CodeUnit Unit, class Inserter>
+// How a rewrite ended. On anything but written, the sink's content is no result.
+enum class RewriteEnd : std::uint8_t {
+    written,    // the sink holds the result
+    surrogate,  // the text holds a surrogate, so it is no valid argument
+    failed,     // the inserter or the sink failed: see the status
+};
+
+template <CodeUnit Unit, class Inserter, class Sink>
 class MatchRewrite {
 public:
-    // The text and the inserter must outlive the rewrite.
-    MatchRewrite(std::span<const Unit> text, Inserter& inserter) : text_(text), inserter_(inserter) {
-        const std::size_t budget =
-            Inserter::kRescannable
-                ? std::max<std::size_t>(kPlanBudgetFloor, text.size() * sizeof(Unit) / kTextBytesPerPlannedStep)
-                : std::numeric_limits<std::size_t>::max();
-        EmojiScanner<Unit, true> scanner(text, Stops::selectors_too);
-        std::size_t planned_to = 0;
-        for (ScanStep step = scanner.next(); step.what != Found::end; step = scanner.next()) {
-            if (step.what == Found::surrogate) {
-                surrogate_seen_ = true;
-                return;
-            }
-            if (steps_.size() >= budget) {
-                measure();
-                return;
-            }
-            if (!add(step, planned_to)) return;
-            planned_to = step.end;
-        }
-        stretches_top_ = scanner.copied_top();
+    // The text, the inserter and the sink must outlive the rewrite.
+    MatchRewrite(std::span<const Unit> text, Inserter& inserter, Sink& sink)
+        : text_(text), inserter_(inserter), sink_(sink), scanner_(text, Stops::selectors_too) {}
+
+    // Writes the result into the sink; runs once.
+    RewriteEnd run() {
+        // The result is about as long as the text in most uses; past that it grows.
+        capacity_ = std::max<std::size_t>(text_.size(), 1);
+        if (!sink_.start(capacity_, 0x7F)) return failed(Error::python_raised());
+        Insertion insertion;
+        ScanStep step = scanner_.next();
+        if (!measure(step, insertion)) return end_;
+        return write_in<0x7F>(step, insertion);
     }
 
-    // Whether the scan met a surrogate; the text is then no valid argument.
-    bool surrogate_seen() const { return surrogate_seen_; }
-    // The inserter's error, if it failed.
+    // The inserter's or the sink's error, after RewriteEnd::failed.
     const Status& status() const { return status_; }
 
-    // Whether anything changes; if not, the result is the text itself.
-    bool found_any() const { return measured_ || !steps_.empty(); }
-    std::size_t result_length() const { return measured_ ? length_ : text_.size() - removed_ + inserted_; }
-
-    // The range top of the result, given that of the text.
-    std::uint32_t result_range_top(std::uint32_t text_top) const {
-        return std::max(inserted_top_, std::min(stretches_top_, text_top));
-    }
-
-    // out has room for result_length() units of a width that holds every
-    // code point of the result.
-    template <CodeUnit Out>
-    void write(Out* out) const {
-        auto copy = [&](std::size_t from, std::size_t count) {
-            copy_stretch(text_.data() + from, count, out);
-            out += count;
-        };
-        if (!measured_) {
-            walk(copy, [&](const Step& step, std::size_t at, std::size_t ordinal) {
-                if (step.kind == StepKind::emoji) out = inserter_.write(step.id, text_.subspan(at, step.replaced), ordinal, out);
-            });
-            return;
-        }
-        rescan([&](const ScanStep& step, std::size_t copied_from, std::size_t ordinal) {
-            copy(copied_from, step.start - copied_from);
-            if (step.what == Found::emoji)
-                out = inserter_.write(step.id, text_.subspan(step.start, step.end - step.start), ordinal, out);
-        }, [&](std::size_t copied_from) { copy(copied_from, text_.size() - copied_from); });
-    }
-
 private:
-    // Plans hold at most one step (8 bytes) per this many bytes of the text,
-    // so at most half the text's own size, or this many steps for a short text.
-    static constexpr std::size_t kTextBytesPerPlannedStep = 16;
-    static constexpr std::size_t kPlanBudgetFloor = 4096;
-    static constexpr std::size_t kGapLimit = std::numeric_limits<std::uint32_t>::max();
+    static constexpr std::uint32_t kTextTop = sizeof(Unit) == 1 ? 0xFF : sizeof(Unit) == 2 ? 0xFFFF : 0x10FFFF;
     static constexpr std::size_t kShortStretch = 8;
 
-    enum class StepKind : std::uint8_t { filler, emoji, selector };
+    template <std::uint32_t kTop>
+    using UnitOf = std::conditional_t<kTop <= 0xFF, std::uint8_t, std::conditional_t<kTop <= 0xFFFF, std::uint16_t, std::uint32_t>>;
 
-    // Copy gap units, then drop replaced units and (for an emoji) insert its
-    // replacement. Eight bytes a step; a gap too long for 32 bits is split
-    // by fillers, which drop and insert nothing.
-    struct Step {
-        std::uint32_t gap;
-        std::uint16_t id;
-        std::uint8_t replaced;
-        StepKind kind;
-    };
-
-    // Most stretches between emoji are short: those are copied inline.
+    // Most stretches between emoji are short: those are copied inline. Every
+    // code point copied fits Out.
     template <CodeUnit Out>
     SCAN_ALWAYS_INLINE static void copy_stretch(const Unit* from, std::size_t count, Out* to) {
         if constexpr (sizeof(Out) == sizeof(Unit)) {
@@ -136,95 +99,113 @@ private:
         }
     }
 
-    SCAN_ALWAYS_INLINE bool add(const ScanStep& step, std::size_t planned_to) {
-        std::size_t gap = step.start - planned_to;
-        for (; gap > kGapLimit; gap -= kGapLimit) steps_.push_back({static_cast<std::uint32_t>(kGapLimit), 0, 0, StepKind::filler});
-        std::size_t replaced = step.end - step.start;
+    // Measures the insertion of step, which the scan just found; false when
+    // the rewrite ends there (end_ tells how).
+    SCAN_ALWAYS_INLINE bool measure(const ScanStep& step, Insertion& insertion) {
+        insertion = Insertion{};
         if (step.what == Found::emoji) {
-            Result<Insertion> insertion = inserter_.plan(step.id, text_.subspan(step.start, replaced), emoji_count_++);
-            if (!insertion.ok()) {
-                status_ = insertion.error();
-                steps_.clear();
+            Result<Insertion> measured = inserter_.measure(step.id, text_.subspan(step.start, step.end - step.start));
+            if (!measured.ok()) [[unlikely]] {
+                failed(measured.error());
                 return false;
             }
-            inserted_ += insertion.value().length;
-            inserted_top_ = std::max(inserted_top_, insertion.value().top);
+            insertion = measured.value();
+        } else if (step.what == Found::surrogate) [[unlikely]] {
+            end_ = RewriteEnd::surrogate;
+            return false;
         }
-        steps_.push_back({static_cast<std::uint32_t>(gap), static_cast<std::uint16_t>(step.id),
-                          static_cast<std::uint8_t>(replaced),
-                          step.what == Found::emoji ? StepKind::emoji : StepKind::selector});
-        removed_ += replaced;
         return true;
     }
 
-    // Calls copy(from, count) for each kept stretch and step(step, at, ordinal)
-    // for each step, in the order of the result.
-    template <class Copy, class OnStep>
-    void walk(Copy copy, OnStep on_step) const {
-        std::size_t at = 0;
-        std::size_t ordinal = 0;
-        for (const Step& step : steps_) {
-            copy(at, step.gap);
-            at += step.gap;
-            on_step(step, at, ordinal);
-            if (step.kind == StepKind::emoji) ++ordinal;
-            at += step.replaced;
+    // Writes step (its stretch and insertion) and every later one in the
+    // form kTop, until the end or a code point beyond that form.
+    template <std::uint32_t kTop>
+    RewriteEnd write_in(ScanStep step, Insertion insertion) {
+        using Out = UnitOf<kTop>;
+        Out* base = sink_.template units<Out>();
+        Out* out = base + used_;
+        Out* room_end = base + capacity_;
+        for (;;) {
+            // The scan knows the range of what it passed, which is every stretch
+            // up to this step's: a stretch that needs a wider form is read once.
+            std::uint32_t top = insertion.top;
+            if constexpr (kTextTop > kTop)
+                if (scanner_.copied_beyond(kTop)) [[unlikely]]
+                    top = std::max(top, scanner_.copied_top());
+            if (top > kTop) [[unlikely]] {
+                used_ = static_cast<std::size_t>(out - base);
+                return widened(top, step, insertion);
+            }
+            const std::size_t gap = step.start - copied_from_;
+            const std::size_t needed = gap + insertion.length;
+            if (static_cast<std::size_t>(room_end - out) < needed) [[unlikely]] {
+                used_ = static_cast<std::size_t>(out - base);
+                if (!grow(used_ + needed)) return end_;
+                base = sink_.template units<Out>();
+                out = base + used_;
+                room_end = base + capacity_;
+            }
+            copy_stretch(text_.data() + copied_from_, gap, out);
+            out += gap;
+            if (step.what == Found::end) {
+                used_ = static_cast<std::size_t>(out - base);
+                if (!sink_.finish(used_)) return failed(Error::python_raised());
+                return RewriteEnd::written;
+            }
+            if (step.what == Found::emoji)
+                out = inserter_.write(step.id, text_.subspan(step.start, step.end - step.start), out);
+            copied_from_ = step.end;
+            step = scanner_.next();
+            if (!measure(step, insertion)) return end_;
         }
-        copy(at, text_.size() - at);
     }
 
-    // Scans the text again: on_step(step, copied_from, ordinal) for each emoji
-    // and stray selector, then finish(copied_from). Returns the range top of
-    // the copied stretches.
-    template <class OnStep, class Finish>
-    std::uint32_t rescan(OnStep on_step, Finish finish) const {
-        EmojiScanner<Unit, true> scanner(text_, Stops::selectors_too);
-        std::size_t copied_from = 0;
-        std::size_t ordinal = 0;
-        for (ScanStep step = scanner.next(); step.what != Found::end; step = scanner.next()) {
-            if (step.what == Found::surrogate) internal_failure("a surrogate appeared in a text scanned before");
-            on_step(step, copied_from, ordinal);
-            if (step.what == Found::emoji) ++ordinal;
-            copied_from = step.end;
+    // Moves what is written into the form top, wider than the sink's, and
+    // goes on there with step.
+    SCAN_NOINLINE RewriteEnd widened(std::uint32_t top, const ScanStep& step, const Insertion& insertion) {
+        if (!sink_.widen(used_, capacity_, top)) return failed(Error::python_raised());
+        switch (top) {
+            case 0xFF: return write_in<0xFF>(step, insertion);
+            case 0xFFFF: return write_in<0xFFFF>(step, insertion);
+            default: return write_in<0x10FFFF>(step, insertion);
         }
-        finish(copied_from);
-        return scanner.copied_top();
     }
 
-    // The plan went over its budget: measure the result by a scan of its
-    // own, and write it by another.
-    void measure() {
-        if constexpr (Inserter::kRescannable) {
-            steps_ = {};
-            measured_ = true;
-            inserted_top_ = 0x7F;
-            auto stretch = [&](std::size_t from, std::size_t to) { length_ += to - from; };
-            stretches_top_ = rescan([&](const ScanStep& step, std::size_t copied_from, std::size_t ordinal) {
-                stretch(copied_from, step.start);
-                if (step.what != Found::emoji) return;
-                Result<Insertion> insertion =
-                    inserter_.plan(step.id, text_.subspan(step.start, step.end - step.start), ordinal);
-                if (!insertion.ok()) internal_failure("an inserter that may be asked twice failed");
-                length_ += insertion.value().length;
-                inserted_top_ = std::max(inserted_top_, insertion.value().top);
-            }, [&](std::size_t copied_from) { stretch(copied_from, text_.size()); });
-        } else {
-            internal_failure("a plan without a budget went over it");
+    // Room for at least needed units, grown geometrically.
+    bool grow(std::size_t needed) {
+        std::size_t capacity = std::max(needed, capacity_ + capacity_ / 2);
+        if (!sink_.grow(used_, capacity)) {
+            failed(Error::python_raised());
+            return false;
         }
+        capacity_ = capacity;
+        return true;
+    }
+
+    RewriteEnd failed(Error error) {
+        status_ = std::move(error);
+        end_ = RewriteEnd::failed;
+        return end_;
     }
 
     std::span<const Unit> text_;
     Inserter& inserter_;
+    Sink& sink_;
+    EmojiScanner<Unit, true> scanner_;
     Status status_ = Done{};
-    bool surrogate_seen_ = false;
-    bool measured_ = false;
-    std::vector<Step> steps_;     // unless measured_
-    std::size_t emoji_count_ = 0;
-    std::size_t removed_ = 0;     // unless measured_
-    std::size_t inserted_ = 0;    // unless measured_
-    std::size_t length_ = 0;      // if measured_
-    std::uint32_t inserted_top_ = 0x7F;
-    std::uint32_t stretches_top_ = 0x7F;
+    RewriteEnd end_ = RewriteEnd::written;
+    std::size_t copied_from_ = 0;  // the text before it is written
+    std::size_t used_ = 0;         // units written, as of the last change of the sink
+    std::size_t capacity_ = 0;
 };
+
+// Rewrites text into sink; status tells the error of RewriteEnd::failed.
+template <CodeUnit Unit, class Inserter, class Sink>
+RewriteEnd rewrite_matches(std::span<const Unit> text, Inserter& inserter, Sink& sink, Status& status) {
+    MatchRewrite<Unit, Inserter, Sink> rewrite(text, inserter, sink);
+    RewriteEnd end = rewrite.run();
+    status = rewrite.status();
+    return end;
+}
 
 }  // namespace scan::text

@@ -17,18 +17,16 @@ namespace scan::text {
 // emoji, as it is (selectors in it stay).
 class FixedInserter {
 public:
-    static constexpr bool kRescannable = true;
-
     explicit FixedInserter(AnyUnits text)
         : text_(text), measured_{text.size(), text.visit([](auto units) { return range_top_of(units, 0x10FFFF); })} {}
 
     template <CodeUnit Unit>
-    Result<Insertion> plan(db::EmojiId, std::span<const Unit>, std::size_t) const {
+    Result<Insertion> measure(db::EmojiId, std::span<const Unit>) const {
         return measured_;
     }
 
     template <CodeUnit Unit, CodeUnit Out>
-    Out* write(db::EmojiId, std::span<const Unit>, std::size_t, Out* out) const {
+    Out* write(db::EmojiId, std::span<const Unit>, Out* out) const {
         text_.visit([&](auto units) { copy_units(units.data(), units.size(), out); });
         return out + text_.size();
     }
@@ -37,8 +35,5 @@ private:
     AnyUnits text_;
     Insertion measured_;
 };
-
-template <CodeUnit Unit>
-using FixedReplaceRewrite = MatchRewrite<Unit, const FixedInserter>;
 
 }  // namespace scan::text

@@ -397,6 +397,32 @@ void check_reused_finder(std::span<const std::uint32_t> units) {
     }
 }
 
+// A tracking finder knows the range of what it passed: at each stop, and at
+// the end, the range top of every unit before it that is no stop (the caller
+// adds none of the stops here), and whether that lies beyond each range top.
+template <class Unit>
+void check_passed_range(std::span<const std::uint32_t> units) {
+    const std::uint32_t backgrounds[] = {'a', 0xE9, 0x4E00, 0x10400};
+    for_each_placement<Unit>("passed range", units, backgrounds, block_lengths<Unit>(), [](std::span<const Unit> text, Where where) {
+        auto check_finder = [&](auto finder, const char* block) {
+            std::uint32_t passed = 0;
+            std::size_t pos = 0;
+            for (;;) {
+                const std::size_t stop = finder.find(text, pos);
+                for (std::size_t i = pos; i < stop; ++i) passed |= text[i];
+                where.from = stop;
+                const std::uint32_t top = scan::text::range_top(passed);
+                if (finder.passed_top() != top) scan::test::check(false, where(block, ", passed_top"));
+                for (std::uint32_t form : {0x7Fu, 0xFFu, 0xFFFFu, 0x10FFFFu})
+                    if (finder.passed_beyond(form) != (top > form)) scan::test::check(false, where(block, ", passed_beyond"));
+                if (stop == text.size()) break;
+                pos = stop + 1;
+            }
+        };
+        check_finder(kernels::StopFinder<ScalarBlock, Unit, true>(Stops::selectors_too), ScalarBlock::kName);
+        check_finder(kernels::StopFinder<NativeBlock, Unit, true>(Stops::selectors_too), NativeBlock::kName);
+    });
+}
 
 template <class Unit>
 void check_width(std::span<const std::uint32_t> units) {
@@ -407,6 +433,7 @@ void check_width(std::span<const std::uint32_t> units) {
     check_name_run<Unit>();
     check_find_stop<Unit>(units);
     check_reused_finder<Unit>(units);
+    check_passed_range<Unit>(units);
     sweep_lane_tests<Unit, ScalarBlock>();
     sweep_lane_tests<Unit, NativeBlock>();
 }

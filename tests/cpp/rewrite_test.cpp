@@ -1,11 +1,9 @@
 // demojize and the fixed replacement in every fixed-width form, on texts so
-// dense in emoji and stray selectors that the rewrite goes over its plan's
-// budget and measures the result by a scan of its own, and on the same texts
-// short enough to be planned: the result is the plain rebuild from the steps
-// of reference_scan.hpp, and the range of its code points, which chooses the
-// form of the result str, is the one the rewrite tells (rewrite_result.hpp
-// writes the result in that form and checks it). Wide characters stand
-// inside the emoji only, at the start, or at the end, past the budget.
+// dense in emoji and stray selectors that the result outgrows the room first
+// given for it, and on the same texts short: the result is the plain rebuild
+// from the steps of reference_scan.hpp, written in the narrowest form that
+// holds it (utf8_entry.hpp checks the form). Wide characters stand inside the
+// emoji only, at the start, or at the end, after every other form was used.
 
 #include <cstdint>
 #include <cstdio>
@@ -20,7 +18,6 @@
 
 #include "support/check.hpp"
 #include "support/reference_scan.hpp"
-#include "support/rewrite_result.hpp"
 #include "support/text_forms.hpp"
 
 namespace {
@@ -64,18 +61,18 @@ void check_text(const std::u32string& text, const std::string& what) {
         const scan::text::FixedInserter fixed{scan::text::AnyUnits(std::span<const std::uint32_t>(units))};
         std::u32string replaced = rebuilt(text, [&](scan::db::EmojiId) { return replacement; });
         scan::test::for_each_form(text, [&](auto form) {
-            using Unit = typename decltype(form)::value_type;
-            scan::text::FixedReplaceRewrite<Unit> rewrite(form, fixed);
-            scan::test::check(scan::test::rewritten(rewrite, form) == replaced,
+            scan::test::check(scan::test::utf8_entry::rewrite_units(form, fixed).text == replaced,
                         what + ": replaced by " + std::to_string(replacement.size()) + " code points in " +
-                            std::to_string(sizeof(Unit)) + "-byte units");
+                            std::to_string(sizeof(form[0])) + "-byte units");
         });
     }
     scan::test::for_each_form(text, [&](auto form) {
-        using Unit = typename decltype(form)::value_type;
-        scan::text::DemojizeRewrite<Unit> rewrite(form, names);
-        scan::test::check(scan::test::rewritten(rewrite, form) == named,
-                    what + ": demojized in " + std::to_string(sizeof(Unit)) + "-byte units");
+        scan::test::utf8_entry::Rewritten rewritten = scan::test::utf8_entry::rewrite_units(form, names);
+        const std::string where = what + ": demojized in " + std::to_string(sizeof(form[0])) + "-byte units";
+        scan::test::check(rewritten.text == named, where);
+        // Every name is longer than its emoji, so a long text outgrows the room first given.
+        if (text.size() > 1000) scan::test::check(rewritten.growths > 0, where + ", grown");
+        scan::test::check(rewritten.widenings <= 3, where + ", widened at most three times");
     });
 }
 
@@ -97,5 +94,5 @@ int main() {
             }
         }
     }
-    return scan::test::finish("the rewrites agree with the plain rebuild, planned and measured, in every width");
+    return scan::test::finish("the rewrites agree with the plain rebuild, short and grown, in every width");
 }

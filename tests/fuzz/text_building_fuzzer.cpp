@@ -27,7 +27,6 @@
 #include "fuzz_input.hpp"
 #include "strict_utf8.hpp"
 #include "support/check.hpp"
-#include "support/rewrite_result.hpp"
 #include "support/text_forms.hpp"
 #include "support/text_model.hpp"
 #include "support/utf8_entry.hpp"
@@ -132,10 +131,9 @@ void check_demojize(std::string_view text, std::u32string_view code_points, cons
 
     const text::NameInserter names(*language, entry::decode(opening), entry::decode(closing));
     test::for_each_form(code_points, [&](auto units) {
-        using Unit = typename decltype(units)::value_type;
-        text::DemojizeRewrite<Unit> rewrite(units, names);
-        SCAN_REQUIRE(!rewrite.surrogate_seen() && rewrite.status().ok());
-        SCAN_REQUIRE(test::utf8_of(test::rewritten(rewrite, units)) == expected);
+        entry::Rewritten rewritten = entry::rewrite_units(units, names);
+        SCAN_REQUIRE(rewritten.end == text::RewriteEnd::written);
+        SCAN_REQUIRE(test::utf8_of(rewritten.text) == expected);
     });
 }
 
@@ -148,10 +146,9 @@ void check_fixed(std::u32string_view code_points, const std::vector<text::EmojiM
     auto check_with = [&](text::AnyUnits replacement_units) {
         const text::FixedInserter inserter(replacement_units);
         test::for_each_form(code_points, [&](auto units) {
-            using Unit = typename decltype(units)::value_type;
-            text::FixedReplaceRewrite<Unit> rewrite(units, inserter);
-            SCAN_REQUIRE(!rewrite.surrogate_seen() && rewrite.status().ok());
-            SCAN_REQUIRE(test::utf8_of(test::rewritten(rewrite, units)) == expected);
+            entry::Rewritten rewritten = entry::rewrite_units(units, inserter);
+            SCAN_REQUIRE(rewritten.end == text::RewriteEnd::written);
+            SCAN_REQUIRE(test::utf8_of(rewritten.text) == expected);
         });
     };
     entry::NarrowestUnits(replacement).visit([&](auto units) { check_with(text::AnyUnits(units)); });

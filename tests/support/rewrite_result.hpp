@@ -1,6 +1,6 @@
 #pragma once
 
-// The result of a rewrite (emojize.hpp, match_rewrite.hpp) as the module
+// The result of a rewrite (emojize.hpp) as the module
 // makes it: the rewrite tells the range of the result's code points, which
 // chooses the result's form, and writes it into a block of exactly its
 // length in that form. That range must be the one of what it wrote.

@@ -9,6 +9,7 @@
 #include "text/listing.hpp"
 #include "text/match_rewrite.hpp"
 #include "text/purely_emoji.hpp"
+#include "text/replace_emoji.hpp"
 
 namespace scan::test::utf8_entry {
 
@@ -16,8 +17,8 @@ using namespace scan::text;
 
 namespace {
 
-// The result of a rewrite (emojize.hpp, match_rewrite.hpp) in UTF-8, written
-// through the widest form, which holds every result.
+// The result of a rewrite (emojize.hpp) in UTF-8, written through the
+// widest form, which holds every result.
 template <class Rewrite, CodeUnit Unit>
 std::string written(const Rewrite& rewrite, std::span<const Unit> text) {
     if (!rewrite.found_any()) {
@@ -29,37 +30,42 @@ std::string written(const Rewrite& rewrite, std::span<const Unit> text) {
     return encode(out);
 }
 
+std::string encode_code_points(const std::u32string& code_points) {
+    std::string out;
+    for (char32_t cp : code_points) utf8::append(out, cp);
+    return out;
+}
+
 Delimiters delimiters_of(std::pair<std::string_view, std::string_view> pair) {
     return {decode(pair.first), decode(pair.second)};
 }
 
-// Holds what a Replacer appended for each emoji, until the rewrite writes it.
+// Asks a Replacer for each emoji, and holds what it appended until it is written.
 class ReplacerInserter {
 public:
-    static constexpr bool kRescannable = false;
     explicit ReplacerInserter(Replacer& replacer) : replacer_(replacer) {}
 
     template <CodeUnit Unit>
-    Result<Insertion> plan(db::EmojiId, std::span<const Unit> emoji, std::size_t) {
+    Result<Insertion> measure(db::EmojiId, std::span<const Unit> emoji) {
         std::vector<std::uint32_t> matched(emoji.begin(), emoji.end());
         std::string appended;
         Status status = replacer_.append_replacement(encode(matched), appended);
         if (!status.ok()) return status.error();
-        std::u32string& replacement = replacements_.emplace_back(decode(appended));
-        Insertion insertion{replacement.size(), 0x7F};
-        for (char32_t cp : replacement) insertion.top = std::max(insertion.top, range_top(cp));
+        replacement_ = decode(appended);
+        Insertion insertion{replacement_.size(), 0x7F};
+        for (char32_t cp : replacement_) insertion.top = std::max(insertion.top, range_top(cp));
         return insertion;
     }
 
     template <CodeUnit Unit, CodeUnit Out>
-    Out* write(db::EmojiId, std::span<const Unit>, std::size_t ordinal, Out* out) const {
-        for (char32_t cp : replacements_[ordinal]) *out++ = static_cast<Out>(cp);
+    Out* write(db::EmojiId, std::span<const Unit>, Out* out) const {
+        for (char32_t cp : replacement_) *out++ = static_cast<Out>(cp);
         return out;
     }
 
 private:
     Replacer& replacer_;
-    std::vector<std::u32string> replacements_;
+    std::u32string replacement_;
 };
 
 }  // namespace
@@ -74,6 +80,94 @@ NarrowestUnits::NarrowestUnits(std::string_view utf8) {
     else
         units_ = std::vector<std::uint32_t>(code_points.begin(), code_points.end());
 }
+
+std::unique_ptr<unsigned char[]> UnitsSink::block(std::size_t capacity, std::uint32_t top) {
+    return std::unique_ptr<unsigned char[]>(new unsigned char[capacity * width_of(top)]);
+}
+
+bool UnitsSink::start(std::size_t capacity, std::uint32_t top) {
+    SCAN_REQUIRE(!units_ && capacity > 0);
+    units_ = block(capacity, top);
+    top_ = top;
+    capacity_ = capacity;
+    return true;
+}
+
+bool UnitsSink::grow(std::size_t used, std::size_t capacity) {
+    SCAN_REQUIRE(used <= capacity_ && capacity > capacity_);
+    std::unique_ptr<unsigned char[]> grown = block(capacity, top_);
+    std::copy(units_.get(), units_.get() + used * width_of(top_), grown.get());
+    units_ = std::move(grown);
+    capacity_ = capacity;
+    ++growths_;
+    return true;
+}
+
+bool UnitsSink::widen(std::size_t used, std::size_t capacity, std::uint32_t top) {
+    SCAN_REQUIRE(used <= capacity_ && capacity == capacity_ && top > top_);
+    const std::size_t from_width = width_of(top_);
+    std::unique_ptr<unsigned char[]> wider = block(capacity, top);
+    auto copy_to = [&](auto* to) {
+        switch (from_width) {
+            case 1: copy_units(reinterpret_cast<const std::uint8_t*>(units_.get()), used, to); break;
+            case 2: copy_units(reinterpret_cast<const std::uint16_t*>(units_.get()), used, to); break;
+            default: copy_units(reinterpret_cast<const std::uint32_t*>(units_.get()), used, to); break;
+        }
+    };
+    switch (width_of(top)) {
+        case 1: copy_to(reinterpret_cast<std::uint8_t*>(wider.get())); break;
+        case 2: copy_to(reinterpret_cast<std::uint16_t*>(wider.get())); break;
+        default: copy_to(reinterpret_cast<std::uint32_t*>(wider.get())); break;
+    }
+    units_ = std::move(wider);
+    top_ = top;
+    ++widenings_;
+    return true;
+}
+
+bool UnitsSink::finish(std::size_t used) {
+    SCAN_REQUIRE(used <= capacity_);
+    length_ = used;
+    return true;
+}
+
+std::u32string UnitsSink::result() const {
+    const unsigned char* data = units_.get();
+    switch (width_of(top_)) {
+        case 1: return std::u32string(data, data + length_);
+        case 2: {
+            auto units = reinterpret_cast<const std::uint16_t*>(data);
+            return std::u32string(units, units + length_);
+        }
+        default: {
+            auto units = reinterpret_cast<const std::uint32_t*>(data);
+            return std::u32string(units, units + length_);
+        }
+    }
+}
+
+template <CodeUnit Unit, class Inserter>
+Rewritten rewrite_units(std::span<const Unit> units, Inserter& inserter) {
+    UnitsSink sink;
+    Rewritten out;
+    out.end = rewrite_matches(units, inserter, sink, out.status);
+    if (out.end != RewriteEnd::written) return out;
+    out.text = sink.result();
+    out.top = sink.top();
+    out.widenings = sink.widenings();
+    out.growths = sink.growths();
+    char32_t largest = out.text.empty() ? 0 : *std::max_element(out.text.begin(), out.text.end());
+    SCAN_REQUIRE(out.top == range_top(largest));
+    return out;
+}
+
+#define SCAN_REWRITE_UNITS(Unit, Inserter) template Rewritten rewrite_units(std::span<const Unit>, Inserter&);
+#define SCAN_REWRITE_UNITS_ALL(Inserter) \
+    SCAN_REWRITE_UNITS(std::uint8_t, Inserter) SCAN_REWRITE_UNITS(std::uint16_t, Inserter) SCAN_REWRITE_UNITS(std::uint32_t, Inserter)
+SCAN_REWRITE_UNITS_ALL(const NameInserter)
+SCAN_REWRITE_UNITS_ALL(const FixedInserter)
+#undef SCAN_REWRITE_UNITS_ALL
+#undef SCAN_REWRITE_UNITS
 
 std::string encode(std::span<const std::uint32_t> code_points) {
     std::string out;
@@ -144,19 +238,25 @@ Result<std::string> demojize(std::string_view text, std::string_view language_co
     Delimiters pair = delimiters_of(delimiters);
     const NameInserter names(language.value(), pair.opening, pair.closing);
     return NarrowestUnits(text).visit([&](auto units) -> Result<std::string> {
-        using Unit = typename decltype(units)::value_type;
-        DemojizeRewrite<Unit> rewrite(units, names);
-        return written(rewrite, units);
+        Rewritten rewritten = rewrite_units(units, names);
+        SCAN_REQUIRE(rewritten.end == RewriteEnd::written);
+        return encode_code_points(rewritten.text);
     });
 }
 
 Result<std::string> replace_emoji(std::string_view text, Replacer& replacer) {
     return NarrowestUnits(text).visit([&](auto units) -> Result<std::string> {
-        using Unit = typename decltype(units)::value_type;
         ReplacerInserter inserter(replacer);
-        MatchRewrite<Unit, ReplacerInserter> rewrite(units, inserter);
-        if (!rewrite.status().ok()) return rewrite.status().error();
-        return written(rewrite, units);
+        UnitsSink sink;
+        Status status = Done{};
+        RewriteEnd end = rewrite_matches(units, inserter, sink, status);
+        if (end == RewriteEnd::failed) return status.error();
+        SCAN_REQUIRE(end == RewriteEnd::written);
+        char32_t largest = 0;
+        std::u32string result = sink.result();
+        for (char32_t cp : result) largest = std::max(largest, cp);
+        SCAN_REQUIRE(sink.top() == range_top(largest));
+        return encode_code_points(result);
     });
 }
 

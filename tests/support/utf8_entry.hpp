@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,8 +17,10 @@
 #include <vector>
 
 #include "common/result.hpp"
+#include "support/check.hpp"
 #include "text/code_unit.hpp"
 #include "text/emoji_scanner.hpp"
+#include "text/match_rewrite.hpp"
 
 namespace scan::test::utf8_entry {
 
@@ -39,6 +42,56 @@ public:
 private:
     std::variant<std::vector<std::uint8_t>, std::vector<std::uint16_t>, std::vector<std::uint32_t>> units_;
 };
+
+// The sink of text/match_rewrite.hpp over plain heap blocks of exactly their
+// capacity (so AddressSanitizer reports a write past it), one width at a time.
+class UnitsSink {
+public:
+    bool start(std::size_t capacity, std::uint32_t top);
+    bool grow(std::size_t used, std::size_t capacity);
+    bool widen(std::size_t used, std::size_t capacity, std::uint32_t top);
+    bool finish(std::size_t used);
+
+    template <text::CodeUnit Out>
+    Out* units() const {
+        SCAN_REQUIRE(sizeof(Out) == width_of(top_));
+        return reinterpret_cast<Out*>(units_.get());
+    }
+
+    // The result and its form, once finished.
+    std::u32string result() const;
+    std::uint32_t top() const { return top_; }
+    // How often the form changed, and the room grew.
+    std::size_t widenings() const { return widenings_; }
+    std::size_t growths() const { return growths_; }
+
+private:
+    static std::size_t width_of(std::uint32_t top) { return top <= 0xFF ? 1 : top <= 0xFFFF ? 2 : 4; }
+    // Exactly capacity units of the width of top; new[] aligns it for every width.
+    static std::unique_ptr<unsigned char[]> block(std::size_t capacity, std::uint32_t top);
+
+    std::unique_ptr<unsigned char[]> units_;
+    std::uint32_t top_ = 0x7F;
+    std::size_t capacity_ = 0;
+    std::size_t length_ = 0;
+    std::size_t widenings_ = 0;
+    std::size_t growths_ = 0;
+};
+
+// What a rewrite of match_rewrite.hpp wrote, and the form it chose.
+struct Rewritten {
+    text::RewriteEnd end = text::RewriteEnd::failed;
+    Status status = Done{};
+    std::u32string text;     // when written
+    std::uint32_t top = 0;   // the range top of the form written, the narrowest that holds text
+    std::size_t widenings = 0;
+    std::size_t growths = 0;
+};
+
+// Runs the rewrite of units by inserter into a UnitsSink; a written result
+// must be in the narrowest form that holds it.
+template <text::CodeUnit Unit, class Inserter>
+Rewritten rewrite_units(std::span<const Unit> units, Inserter& inserter);
 
 std::string encode(std::span<const std::uint32_t> code_points);
 std::u32string decode(std::string_view utf8);

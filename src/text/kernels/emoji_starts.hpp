@@ -173,6 +173,15 @@ public:
         if constexpr (kTrackPassed) passed_ |= unit;
     }
 
+    // Whether a unit passed so far lies beyond the range of range top top:
+    // one block test, where passed_top reads every lane.
+    SCAN_ALWAYS_INLINE bool passed_beyond(std::uint32_t top) const {
+        // Every range top but the last is all ones below the bits beyond it.
+        if (top >= 0x10FFFF) return false;
+        const Unit beyond = static_cast<Unit>(~top);
+        return (passed_block_ & Block::template splat<Unit>(beyond)).any() || (passed_ & beyond) != 0;
+    }
+
     // The range top of the units passed so far.
     std::uint32_t passed_top() const {
         Unit lanes[Block::template kLanes<Unit>];
