@@ -30,8 +30,15 @@ REGIONAL_INDICATORS = {chr(cp) for cp in range(0x1F1E6, 0x1F200)}
 # every status and every length (skin tones, joiner sequences up to ten code points,
 # flags, keycaps) present.
 CHAT_EMOJI_WEIGHTS = {
-    "single": 55, "skin_tone": 10, "zwj": 8, "zwj_skin_tone": 3, "flag": 6, "keycap": 3,
-    "minimally_qualified": 5, "unqualified": 7, "component": 3,
+    "single": 55,
+    "skin_tone": 10,
+    "zwj": 8,
+    "zwj_skin_tone": 3,
+    "flag": 6,
+    "keycap": 3,
+    "minimally_qualified": 5,
+    "unqualified": 7,
+    "component": 3,
 }
 CHAT_CHARS_PER_EMOJI = 40
 TRADE_MARK_EVERY = 20
@@ -47,7 +54,7 @@ def emoji_kind(record):
     text = record.text
     if "\u20e3" in text:
         return "keycap"
-    if text[0] in REGIONAL_INDICATORS or "\U000E007F" in text:
+    if text[0] in REGIONAL_INDICATORS or "\U000e007f" in text:
         return "flag"
     toned = any(ch in SKIN_TONES for ch in text)
     if "\u200d" in text:
@@ -107,9 +114,15 @@ def cjk_prose(data, rng):
 
 
 def chat_words(data):
-    words = sorted({word for keywords in sources.cldr_keyword_lists(data, "en")
-                    for keyword in keywords for word in keyword.split()
-                    if word.isascii() and word.isalpha()})
+    words = sorted(
+        {
+            word
+            for keywords in sources.cldr_keyword_lists(data, "en")
+            for keyword in keywords
+            for word in keyword.split()
+            if word.isascii() and word.isalpha()
+        }
+    )
     return words
 
 
@@ -184,11 +197,11 @@ def near_miss(rng, name):
     i = rng.randrange(len(inner))
     slip = rng.randrange(5)
     if slip == 0 and len(inner) > 1:
-        inner = inner[:i] + inner[i + 1:]
+        inner = inner[:i] + inner[i + 1 :]
     elif slip == 1:
         inner = inner[:i] + inner[i] + inner[i:]
     elif slip == 2 and i + 1 < len(inner):
-        inner = inner[:i] + inner[i + 1] + inner[i] + inner[i + 2:]
+        inner = inner[:i] + inner[i + 1] + inner[i] + inner[i + 2 :]
     elif slip == 3:
         inner = inner.swapcase()
     else:
@@ -197,9 +210,19 @@ def near_miss(rng, name):
 
 
 PROSE_COLONS = (
-    "at {h}:{m:02d}", "Note: ", "ratio {h}:{m}:{d}", "see http://example.org/a:b ", "re: ",
-    "key:value ", "Dear all:", ":-) ", "10:{m:02d}:{d:02d} ", "Q: why? A: because",
-    "a :: b ", "std::vector ", "{h}: ",
+    "at {h}:{m:02d}",
+    "Note: ",
+    "ratio {h}:{m}:{d}",
+    "see http://example.org/a:b ",
+    "re: ",
+    "key:value ",
+    "Dear all:",
+    ":-) ",
+    "10:{m:02d}:{d:02d} ",
+    "Q: why? A: because",
+    "a :: b ",
+    "std::vector ",
+    "{h}: ",
 )
 
 
@@ -230,8 +253,9 @@ def names(data, rng, module):
         elif roll < 0.75:
             candidate = rng.choice(english).replace("_", " ")
         else:
-            candidate = rng.choice(PROSE_COLONS).format(h=rng.randint(1, 12), m=rng.randint(0, 59),
-                                                       d=rng.randint(0, 59))
+            candidate = rng.choice(PROSE_COLONS).format(
+                h=rng.randint(1, 12), m=rng.randint(0, 59), d=rng.randint(0, 59)
+            )
         yield candidate + " "
         since, target = 0, rng.randint(15, 60)
 
@@ -293,7 +317,7 @@ def build_pool(name, size, data, module=None, pool_bytes=8_000_000, most=8):
     texts = [first]
     for k in range(1, count):
         # Both cuts may split a character: the broken ends are dropped.
-        texts.append(block[k * size:(k + 1) * size].decode("utf-8", "ignore"))
+        texts.append(block[k * size : (k + 1) * size].decode("utf-8", "ignore"))
     return texts
 
 

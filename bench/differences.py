@@ -12,8 +12,17 @@ from collections import Counter
 # What can follow an emoji in real text and change where a match ends: both variation
 # selectors, a skin tone, a joiner (alone or with a sign), a keycap mark, a regional
 # indicator, a tag character.
-PROBE_SUFFIXES = ("\ufe0f", "\ufe0e", "\U0001F3FD", "\u200d", "\u200d\u2642", "\u200d\u2640\ufe0f",
-                  "\u20e3", "\U0001F1FA", "\U000E0067")
+PROBE_SUFFIXES = (
+    "\ufe0f",
+    "\ufe0e",
+    "\U0001f3fd",
+    "\u200d",
+    "\u200d\u2642",
+    "\u200d\u2640\ufe0f",
+    "\u20e3",
+    "\U0001f1fa",
+    "\U000e0067",
+)
 
 
 def probe_text(records):
@@ -71,9 +80,14 @@ def report(label, text, ours, theirs, shown=3):
     """Lines of text about how `theirs` differs from `ours` on `text`."""
     counts, examples = compare(ours, theirs)
     differing = sum(n for kind, n in counts.items() if kind != "same")
-    lines = [f"{label}: {len(ours)} matches ours, {len(theirs)} peer, {differing} differ"
-             + ("" if not differing else " (" + ", ".join(f"{kind} {n}" for kind, n in sorted(counts.items())
-                                                          if kind != "same") + ")")]
+    lines = [
+        f"{label}: {len(ours)} matches ours, {len(theirs)} peer, {differing} differ"
+        + (
+            ""
+            if not differing
+            else " (" + ", ".join(f"{kind} {n}" for kind, n in sorted(counts.items()) if kind != "same") + ")"
+        )
+    ]
     for kind in sorted(examples):
         for start, our_end, their_end in examples[kind][:shown]:
             lines.append(f"    {kind}: " + describe_example(text, start, our_end, their_end))

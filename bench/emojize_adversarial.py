@@ -53,10 +53,8 @@ def cases(size):
         ('(":" + U+0301 * 1000) repeated', repeat_to(":" + "\u0301" * 1000, size), {}),
         ('":" * N', repeat_to(":", size), {}),
         ('"::dog" repeated', repeat_to("::dog", size), {}),
-        ('closing "a" * 100 + "b" over "aaa..."', repeat_to("a", size),
-         {"delimiters": ("a", "a" * 100 + "b")}),
-        ('opening "a" * 100 + "b" over "aaa..."', repeat_to("a", size),
-         {"delimiters": ("a" * 100 + "b", ":")}),
+        ('closing "a" * 100 + "b" over "aaa..."', repeat_to("a", size), {"delimiters": ("a", "a" * 100 + "b")}),
+        ('opening "a" * 100 + "b" over "aaa..."', repeat_to("a", size), {"delimiters": ("a" * 100 + "b", ":")}),
         ('opening "<" * (N / 2) over "<" * N', repeat_to("<", size), {"delimiters": ("<" * (size // 2), ">")}),
         ('closing "x" * (N / 2) over "x" * N', repeat_to("x", size), {"delimiters": ("x", "x" * (size // 2))}),
     ]

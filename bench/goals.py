@@ -17,14 +17,19 @@ OVERHEAD_SIZE = 100
 # What each kind of goal compares: (numerator, denominator) in the row; the ratio must
 # stay at most the bound, except for "peer", where peer / ours must reach it.
 AGAINST = {
-    "peer": ("peer", "ours"),      # the peer regex's time / ours
-    "limit": ("ours", "limit"),    # ours / one pass (plus one copy for string builders)
-    "warm": ("ours", "warm"),      # first call on a fresh str / second call on it
+    "peer": ("peer", "ours"),  # the peer regex's time / ours
+    "limit": ("ours", "limit"),  # ours / one pass (plus one copy for string builders)
+    "warm": ("ours", "warm"),  # first call on a fresh str / second call on it
     "python": ("ours", "python"),  # emoji_list / the same list built in pure Python
-    "call": ("hot", "scan"),       # repeated call on a 100 B text / a str method call
+    "call": ("hot", "scan"),  # repeated call on a 100 B text / a str method call
 }
-LABELS = {"peer": ">={bound:g}x peer", "limit": "<={bound:g}x limit", "warm": "cold <={bound:g}x warm",
-          "python": "<={bound:g}x py list", "call": "<={bound:g}x str call"}
+LABELS = {
+    "peer": ">={bound:g}x peer",
+    "limit": "<={bound:g}x limit",
+    "warm": "cold <={bound:g}x warm",
+    "python": "<={bound:g}x py list",
+    "call": "<={bound:g}x str call",
+}
 
 
 @dataclass(frozen=True)
@@ -111,8 +116,11 @@ class MemoryGoal:
     size: int = None  # None: every size measured
 
     def applies(self, entry):
-        return (entry["function"] in self.functions and entry["corpus"] in self.corpora
-                and (self.size is None or entry["size"] == self.size))
+        return (
+            entry["function"] in self.functions
+            and entry["corpus"] in self.corpora
+            and (self.size is None or entry["size"] == self.size)
+        )
 
     def label(self):
         bound = f"{self.bound // 1024} KiB" if self.bound >= 1024 else f"{self.bound} B"

@@ -155,19 +155,23 @@ def child(args):
     tracemalloc.stop()
     del result, s
 
-    print(json.dumps({
-        "rss_delta": rss_delta,
-        "heap_delta": heap_delta,
-        "result_size": kept,
-        "rss_beyond_result": rss_delta - kept,
-        "heap_beyond_result": None if heap_delta is None else heap_delta - kept_in_heap,
-        "traced_beyond_result": traced_peak - kept,
-        "first_call_page_in": page_in,
-        "rss_exact": exact,
-        "traced_peak": traced_peak,
-        "argument_growth": argument_growth,
-        "input_bytes": len(text.encode("utf-8")),
-    }))
+    print(
+        json.dumps(
+            {
+                "rss_delta": rss_delta,
+                "heap_delta": heap_delta,
+                "result_size": kept,
+                "rss_beyond_result": rss_delta - kept,
+                "heap_beyond_result": None if heap_delta is None else heap_delta - kept_in_heap,
+                "traced_beyond_result": traced_peak - kept,
+                "first_call_page_in": page_in,
+                "rss_exact": exact,
+                "traced_peak": traced_peak,
+                "argument_growth": argument_growth,
+                "input_bytes": len(text.encode("utf-8")),
+            }
+        )
+    )
 
 
 def measure(function, side, corpus_path, data, module_dir):
@@ -177,8 +181,19 @@ def measure(function, side, corpus_path, data, module_dir):
     # memory, so it shows in the RSS delta whatever an earlier free left in the heap.
     env["MALLOC_MMAP_THRESHOLD_"] = "65536"
     env["PYTHONPATH"] = os.pathsep.join(p for p in (str(module_dir), env.get("PYTHONPATH", "")) if p)
-    command = [sys.executable, str(Path(__file__).resolve()), "--child", "--function", function,
-               "--side", side, "--corpus", str(corpus_path), "--data", str(data)]
+    command = [
+        sys.executable,
+        str(Path(__file__).resolve()),
+        "--child",
+        "--function",
+        function,
+        "--side",
+        side,
+        "--corpus",
+        str(corpus_path),
+        "--data",
+        str(data),
+    ]
     done = subprocess.run(command, env=env, capture_output=True, text=True)
     if done.returncode != 0:
         return {"error": (done.stderr.strip().splitlines() or ["failed"])[-1]}

@@ -38,9 +38,11 @@ PYTHON_LIST = '[{"emoji": s[i:j], "match_start": i, "match_end": j} for i, j in 
 # every dict a copy of a template with its values set, one shared str. No implementation
 # of emoji_list, whatever its search, can build its output for less.
 FLOOR_LIST = "dicts(s, spans)"
-FLOOR_TEXT = ("C floor (emoji_list): its list of dicts built in C from known spans, each dict a copy of a template "
-              "with its three values set and one str shared by all; floor/py list and peer/floor are the best "
-              "ratios any implementation could show")
+FLOOR_TEXT = (
+    "C floor (emoji_list): its list of dicts built in C from known spans, each dict a copy of a template "
+    "with its three values set and one str shared by all; floor/py list and peer/floor are the best "
+    "ratios any implementation could show"
+)
 
 NAME_PATTERN = r":([^:\s]+):"
 
@@ -92,8 +94,15 @@ def absent_character(text):
     answers a wider one at once with 0; a character of the same width gets neither.
     """
     widest = max(map(ord, text), default=0)
-    first, last = (1, 0x7F) if widest < 0x80 else (0x80, 0xFF) if widest < 0x100 else \
-        (0x100, 0xFFFF) if widest < 0x10000 else (0x10000, 0x10FFFF)
+    first, last = (
+        (1, 0x7F)
+        if widest < 0x80
+        else (0x80, 0xFF)
+        if widest < 0x100
+        else (0x100, 0xFFFF)
+        if widest < 0x10000
+        else (0x10000, 0x10FFFF)
+    )
     present = set(text)
     for cp in range(last, first - 1, -1):
         if 0xD800 <= cp <= 0xDFFF:

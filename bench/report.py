@@ -5,12 +5,25 @@ import math
 import goals
 
 COLUMNS = (
-    ("function", "function"), ("corpus", "corpus"), ("size", "size"),
-    ("ours", "ours ms/MB"), ("peer", "peer ms/MB"), ("naive", "naive ms/MB"), ("limit", "limit ms/MB"),
-    ("memchr", "memchr ms/MB"), ("python", "py list ms/MB"), ("floor", "C floor ms/MB"),
-    ("x_peer", "peer/ours"), ("x_limit", "ours/limit"), ("x_python", "ours/py list"), ("cold", "cold/warm"),
-    ("x_floor", "floor/py list"), ("x_peer_floor", "peer/floor"),
-    ("call", "ours us/call"), ("x_call", "call/str call"), ("goal", "goal"),
+    ("function", "function"),
+    ("corpus", "corpus"),
+    ("size", "size"),
+    ("ours", "ours ms/MB"),
+    ("peer", "peer ms/MB"),
+    ("naive", "naive ms/MB"),
+    ("limit", "limit ms/MB"),
+    ("memchr", "memchr ms/MB"),
+    ("python", "py list ms/MB"),
+    ("floor", "C floor ms/MB"),
+    ("x_peer", "peer/ours"),
+    ("x_limit", "ours/limit"),
+    ("x_python", "ours/py list"),
+    ("cold", "cold/warm"),
+    ("x_floor", "floor/py list"),
+    ("x_peer_floor", "peer/floor"),
+    ("call", "ours us/call"),
+    ("x_call", "call/str call"),
+    ("goal", "goal"),
 )
 
 
@@ -68,8 +81,12 @@ def floor_ratio(row, against):
 def cells(row):
     size = row["size"]
     if not row.get("built", True):
-        return {"function": row["function"], "corpus": row["corpus"], "size": size_label(size),
-                "ours": row.get("note", "not built")}
+        return {
+            "function": row["function"],
+            "corpus": row["corpus"],
+            "size": size_label(size),
+            "ours": row.get("note", "not built"),
+        }
     ours, peer, limit = row.get("ours"), row.get("peer"), row.get("limit")
     hot, scan, python, warm = row.get("hot"), row.get("scan"), row.get("python"), row.get("warm")
     paired = row.get("paired", {})
@@ -86,9 +103,13 @@ def cells(row):
             beyond = f", best possible {ratio(floor)}" if floor is not None and not goal.met(floor) else ""
             found.append(f"{'pass' if passed else 'MISS'} {goal.label()} ({ratio(value)}{beyond})")
     return {
-        "function": row["function"], "corpus": row["corpus"], "size": size_label(size),
-        "ours": significant(per_mb(ours, size)), "peer": significant(per_mb(peer, size)),
-        "naive": significant(per_mb(row.get("naive"), size)), "limit": significant(per_mb(limit, size)),
+        "function": row["function"],
+        "corpus": row["corpus"],
+        "size": size_label(size),
+        "ours": significant(per_mb(ours, size)),
+        "peer": significant(per_mb(peer, size)),
+        "naive": significant(per_mb(row.get("naive"), size)),
+        "limit": significant(per_mb(limit, size)),
         "memchr": significant(per_mb(row.get("memchr"), size)),
         "python": significant(per_mb(python, size)) if python else "",
         "floor": significant(per_mb(row.get("floor"), size)) if row.get("floor") else "",
@@ -106,8 +127,7 @@ def cells(row):
 
 def text_table(headers, rows):
     widths = [max(len(h), *(len(r[i]) for r in rows)) if rows else len(h) for i, h in enumerate(headers)]
-    lines = ["  ".join(h.ljust(w) for h, w in zip(headers, widths)).rstrip(),
-             "  ".join("-" * w for w in widths)]
+    lines = ["  ".join(h.ljust(w) for h, w in zip(headers, widths)).rstrip(), "  ".join("-" * w for w in widths)]
     for r in rows:
         lines.append("  ".join(c.ljust(w) for c, w in zip(r, widths)).rstrip())
     return "\n".join(lines)
@@ -129,14 +149,30 @@ def speed_rows(rows):
     return headers, table
 
 
-MEMORY_HEADERS = ("function", "corpus", "size", "RSS peak delta", "result size", "RSS peak - result",
-                  "C heap kept", "C heap - result", "traced peak", "argument growth", "first-call page-in",
-                  "peer RSS delta", "peer traced peak", "goal")
+MEMORY_HEADERS = (
+    "function",
+    "corpus",
+    "size",
+    "RSS peak delta",
+    "result size",
+    "RSS peak - result",
+    "C heap kept",
+    "C heap - result",
+    "traced peak",
+    "argument growth",
+    "first-call page-in",
+    "peer RSS delta",
+    "peer traced peak",
+    "goal",
+)
 
 
 def memory_verdict_text(entry):
-    return "; ".join(f"{'pass' if passed else 'MISS'} {goal.label()} ({bytes_label(value)})"
-                     for goal, value, passed in goals.memory_verdicts(entry) if passed is not None)
+    return "; ".join(
+        f"{'pass' if passed else 'MISS'} {goal.label()} ({bytes_label(value)})"
+        for goal, value, passed in goals.memory_verdicts(entry)
+        if passed is not None
+    )
 
 
 def memory_rows(memory):
@@ -150,11 +186,30 @@ def memory_rows(memory):
             if "error" in side:
                 return "error: " + side["error"][:40]
             return bytes_label(side.get(key))
-        table.append([m["function"], m["corpus"], size_label(m["size"]),
-                      *(field(ours, key) for key in ("rss_delta", "result_size", "rss_beyond_result", "heap_delta",
-                                                     "heap_beyond_result", "traced_peak", "argument_growth",
-                                                     "first_call_page_in")),
-                      field(peer, "rss_delta"), field(peer, "traced_peak"), memory_verdict_text(m)])
+
+        table.append(
+            [
+                m["function"],
+                m["corpus"],
+                size_label(m["size"]),
+                *(
+                    field(ours, key)
+                    for key in (
+                        "rss_delta",
+                        "result_size",
+                        "rss_beyond_result",
+                        "heap_delta",
+                        "heap_beyond_result",
+                        "traced_peak",
+                        "argument_growth",
+                        "first_call_page_in",
+                    )
+                ),
+                field(peer, "rss_delta"),
+                field(peer, "traced_peak"),
+                memory_verdict_text(m),
+            ]
+        )
     return list(MEMORY_HEADERS), table
 
 
@@ -163,8 +218,10 @@ def memory_goal_summary(memory):
     for m in memory:
         for goal, value, passed in goals.memory_verdicts(m):
             if passed is False:
-                lines.append(f"MISS: {m['function']} on {m['corpus']} {size_label(m['size'])}: "
-                             f"{goal.label()}, measured {bytes_label(value)}")
+                lines.append(
+                    f"MISS: {m['function']} on {m['corpus']} {size_label(m['size'])}: "
+                    f"{goal.label()}, measured {bytes_label(value)}"
+                )
     return lines
 
 
@@ -176,8 +233,9 @@ def memory_goals_unmeasured(memory):
         if goal.size is None:
             continue
         if not any((f, c, goal.size) in measured for f in goal.functions for c in goal.corpora):
-            missing.append(f"{', '.join(goal.functions)} on {', '.join(goal.corpora)} {size_label(goal.size)}: "
-                           f"{goal.label()}")
+            missing.append(
+                f"{', '.join(goal.functions)} on {', '.join(goal.corpora)} {size_label(goal.size)}: {goal.label()}"
+            )
     return missing
 
 
@@ -190,8 +248,15 @@ def query_rows(queries):
         if q.get("ours") is None:
             table.append([q["function"], q["argument"], "not built", "", ""])
             continue
-        table.append([q["function"], q["argument"], significant(q["ours"] * 1e9), significant(q["scan"] * 1e9),
-                      ratio(q["ours"] / q["scan"])])
+        table.append(
+            [
+                q["function"],
+                q["argument"],
+                significant(q["ours"] * 1e9),
+                significant(q["scan"] * 1e9),
+                ratio(q["ours"] / q["scan"]),
+            ]
+        )
     return list(QUERY_HEADERS), table
 
 
@@ -203,10 +268,15 @@ def goal_summary(rows):
         for goal, value, passed in goals.verdicts(row):
             if passed is False:
                 floor = floor_ratio(row, goal.against)
-                below = (f"; below the interpreter's floor, where building the list alone shows {ratio(floor)}"
-                         if floor is not None and not goal.met(floor) else "")
-                lines.append(f"MISS: {row['function']} on {row['corpus']} {size_label(row['size'])}: "
-                             f"{goal.label()}, measured {ratio(value)}{below}")
+                below = (
+                    f"; below the interpreter's floor, where building the list alone shows {ratio(floor)}"
+                    if floor is not None and not goal.met(floor)
+                    else ""
+                )
+                lines.append(
+                    f"MISS: {row['function']} on {row['corpus']} {size_label(row['size'])}: "
+                    f"{goal.label()}, measured {ratio(value)}{below}"
+                )
     return lines
 
 
@@ -214,6 +284,7 @@ def chart(rows, path):
     """A PNG with the speed-up over the peer and the distance to the limit; False without matplotlib."""
     try:
         import matplotlib
+
         matplotlib.use("Agg")
         import matplotlib.pyplot as plt
     except ImportError:
@@ -225,14 +296,20 @@ def chart(rows, path):
     corpora = list(dict.fromkeys(r["corpus"] for r in measured))
     fig, axes = plt.subplots(1, 2, figsize=(15, 5.5))
     for ax, key, title, log in (
-            (axes[0], "x_peer", "peer time / ours (higher is better)", True),
-            (axes[1], "x_limit", "ours / limit (lower is better; 1 = the limit)", True)):
+        (axes[0], "x_peer", "peer time / ours (higher is better)", True),
+        (axes[1], "x_limit", "ours / limit (lower is better; 1 = the limit)", True),
+    ):
         width = 0.8 / len(corpora)
         for j, corpus in enumerate(corpora):
             values, sizes = [], []
             for function in functions:
-                candidates = [r for r in measured if r["function"] == function and r["corpus"] == corpus
-                              and r.get("peer" if key == "x_peer" else "limit")]
+                candidates = [
+                    r
+                    for r in measured
+                    if r["function"] == function
+                    and r["corpus"] == corpus
+                    and r.get("peer" if key == "x_peer" else "limit")
+                ]
                 best = max(candidates, key=lambda r: r["size"], default=None)
                 if best is None:
                     values.append(0)

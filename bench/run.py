@@ -40,8 +40,11 @@ DEFAULT_SIZES = (100, 10_000, 100_000, 1_000_000)
 QUICK_SIZES = (100, 10_000, 100_000)
 FULL_SIZES = (100, 10_000, 1_000_000, 10_000_000, 100_000_000)
 QUERY_CALLS = (
-    ("is_emoji", "\U0001F44D"), ("emoji_status", "\U0001F44D"), ("purely_emoji", "\U0001F44D\U0001F3FD\U0001F44D"),
-    ("version", "\U0001F44D"), ("get_emoji_by_name", ":thumbs_up:"),
+    ("is_emoji", "\U0001f44d"),
+    ("emoji_status", "\U0001f44d"),
+    ("purely_emoji", "\U0001f44d\U0001f3fd\U0001f44d"),
+    ("version", "\U0001f44d"),
+    ("get_emoji_by_name", ":thumbs_up:"),
 )
 
 
@@ -51,15 +54,24 @@ def parse_args(argv):
     preset.add_argument("--quick", action="store_true", help="sizes 100 B to 100 KB, 3 repetitions")
     preset.add_argument("--full", action="store_true", help="sizes 100 B to 100 MB (takes long)")
     parser.add_argument("--sizes", type=int, nargs="+", help="corpus sizes in UTF-8 bytes")
-    parser.add_argument("--data", type=Path, default=BENCH_DIR.parent / ".." / "shared" / "data",
-                        help="the published data folder (default ../shared/data from the repo root)")
+    parser.add_argument(
+        "--data",
+        type=Path,
+        default=BENCH_DIR.parent / ".." / "shared" / "data",
+        help="the published data folder (default ../shared/data from the repo root)",
+    )
     parser.add_argument("--functions", nargs="+", choices=peers.TEXT_FUNCTIONS, default=list(peers.TEXT_FUNCTIONS))
     parser.add_argument("--corpora", nargs="+", choices=list(corpora.CORPORA), default=list(corpora.CORPORA))
     parser.add_argument("--repetitions", type=int, help="interleaved repetitions per cell (default 5, quick 3)")
     parser.add_argument("--batch-ms", type=float, default=10.0, help="target time of one timed batch")
-    parser.add_argument("--peer-max-size", type=int,
-                        help="largest size the peer is timed on (default 100 KB, with --full 1 MB); it runs at ~1 MB/s")
-    parser.add_argument("--naive-max-size", type=int, default=10_000, help="largest size the naive alternation is timed on")
+    parser.add_argument(
+        "--peer-max-size",
+        type=int,
+        help="largest size the peer is timed on (default 100 KB, with --full 1 MB); it runs at ~1 MB/s",
+    )
+    parser.add_argument(
+        "--naive-max-size", type=int, default=10_000, help="largest size the naive alternation is timed on"
+    )
     parser.add_argument("--no-memory", action="store_true", help="skip the peak-memory measurement")
     parser.add_argument("--out", type=Path, default=BENCH_DIR / "results")
     args = parser.parse_args(argv)
@@ -79,9 +91,11 @@ def import_module():
     try:
         import _scan
     except ImportError as error:
-        sys.exit(f"cannot import _scan ({error}); build it and run with PYTHONPATH set, e.g.\n"
-                 "  cmake -S . -B build/bench -G Ninja && cmake --build build/bench\n"
-                 "  PYTHONPATH=build/bench python bench/run.py")
+        sys.exit(
+            f"cannot import _scan ({error}); build it and run with PYTHONPATH set, e.g.\n"
+            "  cmake -S . -B build/bench -G Ninja && cmake --build build/bench\n"
+            "  PYTHONPATH=build/bench python bench/run.py"
+        )
     return _scan
 
 
@@ -106,8 +120,9 @@ class Corpora:
         """The cell's texts: the corpus text first, then others of its stream (see corpora.build_pool)."""
         key = (name, size)
         if key not in self.pools:
-            self.pools[key] = None if self.get(name, size) is None else \
-                corpora.build_pool(name, size, self.data, self.module)
+            self.pools[key] = (
+                None if self.get(name, size) is None else corpora.build_pool(name, size, self.data, self.module)
+            )
         return self.pools[key]
 
     def why(self, name, size):
@@ -162,8 +177,9 @@ def corpus_summary(store, names, size, module):
         count = module.emoji_count(text) if hasattr(module, "emoji_count") else None
         density = f", {len(text) / count:.1f} chars per emoji" if count else ""
         emoji = f", {count} emoji{density}" if count is not None else ""
-        lines.append(f"  {name:7} {label}: {len(text.encode())} bytes, {len(text)} chars, "
-                     f"{corpora.describe(text)}{emoji}")
+        lines.append(
+            f"  {name:7} {label}: {len(text.encode())} bytes, {len(text)} chars, {corpora.describe(text)}{emoji}"
+        )
     return lines
 
 
@@ -180,14 +196,20 @@ def match_differences(store, names, size, module, peer):
         found, _ = differences.report(f"  {name:7} peer", text, ours, differences.spans_of_pattern(peer.pattern, text))
         lines += found
         small = text.encode()[:naive_size].decode("utf-8", "ignore")
-        found, _ = differences.report(f"  {name:7} naive ({report.size_label(naive_size)})", small,
-                                      differences.spans_of_module(module, small),
-                                      differences.spans_of_pattern(peer.naive, small))
+        found, _ = differences.report(
+            f"  {name:7} naive ({report.size_label(naive_size)})",
+            small,
+            differences.spans_of_module(module, small),
+            differences.spans_of_pattern(peer.naive, small),
+        )
         lines += found
     probe = differences.probe_text(peer.records)
-    found, _ = differences.report(f"  probes (each sequence + {len(differences.PROBE_SUFFIXES)} suffixes) peer", probe,
-                                  differences.spans_of_module(module, probe),
-                                  differences.spans_of_pattern(peer.pattern, probe))
+    found, _ = differences.report(
+        f"  probes (each sequence + {len(differences.PROBE_SUFFIXES)} suffixes) peer",
+        probe,
+        differences.spans_of_module(module, probe),
+        differences.spans_of_pattern(peer.pattern, probe),
+    )
     lines += found
     if hasattr(module, "emojize") and peer.has_names() and "names" in names:
         text = store.get("names", size)
@@ -197,8 +219,10 @@ def match_differences(store, names, size, module, peer):
                 lines.append("  emojize on names: the re.sub peer gives the same text")
             else:
                 at = next(i for i, (a, b) in enumerate(zip(ours, theirs)) if a != b) if ours[:1] or theirs[:1] else 0
-                lines.append(f"  emojize on names: outputs differ ({len(ours)} vs {len(theirs)} chars); "
-                             f"first at {at}: ours {ours[at:at + 30]!r}, peer {theirs[at:at + 30]!r}")
+                lines.append(
+                    f"  emojize on names: outputs differ ({len(ours)} vs {len(theirs)} chars); "
+                    f"first at {at}: ours {ours[at : at + 30]!r}, peer {theirs[at : at + 30]!r}"
+                )
     return lines
 
 
@@ -213,25 +237,31 @@ def measure_cell(module, peer, function, name, texts, size, args):
     # Every fresh candidate binds a value per text, so that all run the same loop.
     nothing = ("_", [None] * len(texts))
     absent = ("absent", [peers.absent_character(t) for t in texts])
-    candidates = [Candidate("ours", peers.OURS[function], ours, per_text=nothing),
-                  Candidate("warm", peers.OURS[function], ours, mode="second", per_text=nothing)]
+    candidates = [
+        Candidate("ours", peers.OURS[function], ours, per_text=nothing),
+        Candidate("warm", peers.OURS[function], ours, mode="second", per_text=nothing),
+    ]
     uses_names = function in ("demojize", "emojize")
     if size <= args.peer_max_size and (peer.has_names() or not uses_names):
-        candidates.append(Candidate("peer", peers.PEER[function], peer.namespace(peer.pattern), decoys=False,
-                                    per_text=nothing))
+        candidates.append(
+            Candidate("peer", peers.PEER[function], peer.namespace(peer.pattern), decoys=False, per_text=nothing)
+        )
     if size <= args.naive_max_size and function != "emojize" and (peer.has_names() or not uses_names):
-        candidates.append(Candidate("naive", peers.PEER[function], peer.namespace(peer.naive), decoys=False,
-                                    per_text=nothing))
+        candidates.append(
+            Candidate("naive", peers.PEER[function], peer.namespace(peer.naive), decoys=False, per_text=nothing)
+        )
     candidates.append(Candidate("limit", peers.limit_statement(function), {}, per_text=absent))
-    candidates.append(Candidate("memchr", peers.MEMCHR_SCAN, {},
-                                per_text=("absent_byte", [peers.memchr_character(t) for t in texts])))
+    candidates.append(
+        Candidate("memchr", peers.MEMCHR_SCAN, {}, per_text=("absent_byte", [peers.memchr_character(t) for t in texts]))
+    )
     if function == "emoji_list":
         spans = [[(d["match_start"], d["match_end"]) for d in ours["f"](t)] for t in texts]
         if any(spans):  # without a match there is no list to compare
             candidates.append(Candidate("python", peers.PYTHON_LIST, {}, per_text=("spans", spans)))
             if args.floor_module:
-                candidates.append(Candidate("floor", peers.FLOOR_LIST, {"dicts": args.floor_module.dicts},
-                                            per_text=("spans", spans)))
+                candidates.append(
+                    Candidate("floor", peers.FLOOR_LIST, {"dicts": args.floor_module.dicts}, per_text=("spans", spans))
+                )
     if size <= goals.OVERHEAD_SIZE:
         candidates.append(Candidate("hot", peers.OURS[function], ours, mode="same"))
         candidates.append(Candidate("scan", peers.LIMIT_SCAN, {"absent": absent[1][0]}, mode="same"))
@@ -259,8 +289,10 @@ def query_overhead(module, args):
     for function, argument in QUERY_CALLS:
         entry = {"function": function, "argument": argument}
         if hasattr(module, function):
-            candidates = [Candidate("ours", "f(s)", {"f": getattr(module, function)}),
-                          Candidate("scan", peers.LIMIT_SCAN, {"absent": peers.absent_character(argument)})]
+            candidates = [
+                Candidate("ours", "f(s)", {"f": getattr(module, function)}),
+                Candidate("scan", peers.LIMIT_SCAN, {"absent": peers.absent_character(argument)}),
+            ]
             entry.update(time_side_by_side(argument, candidates, args.repetitions, args.batch_ms / 1e3))
         results.append(entry)
     return results
@@ -283,8 +315,12 @@ def measure_memory_in(store, module, args, size, corpus_dir):
         for function in args.functions:
             if not hasattr(module, function):
                 continue
-            entry = {"function": function, "corpus": name, "size": size,
-                     "ours": memory.measure(function, "ours", path, args.data, module_dir)}
+            entry = {
+                "function": function,
+                "corpus": name,
+                "size": size,
+                "ours": memory.measure(function, "ours", path, args.data, module_dir),
+            }
             if size <= args.peer_max_size and (peer_ready(module) or function not in ("demojize", "emojize")):
                 entry["peer"] = memory.measure(function, "peer", path, args.data, module_dir)
             results.append(entry)
@@ -330,8 +366,10 @@ def main(argv=None):
                 row = measure_cell(module, peer, function, name, store.pool(name, size), size, args)
                 rows.append(row)
                 c = report.cells(row)
-                say(f"  {function:20} {name:7} {c['size']:>7}: ours {c['ours']} ms/MB, peer {c['peer']}, "
-                    f"limit {c['limit']}, peer/ours {c['x_peer']}, ours/limit {c['x_limit']}, cold/warm {c['cold']}")
+                say(
+                    f"  {function:20} {name:7} {c['size']:>7}: ours {c['ours']} ms/MB, peer {c['peer']}, "
+                    f"limit {c['limit']}, peer/ours {c['x_peer']}, ours/limit {c['x_limit']}, cold/warm {c['cold']}"
+                )
         if size != max(args.sizes):
             store.drop_size(size)
     say()
@@ -343,40 +381,69 @@ def main(argv=None):
     emit(["speed (ms per MB of UTF-8 input; ratios from this run):", report.text_table(headers, table)])
     q_headers, q_table = report.query_rows(queries)
     emit(["call cost of the single-emoji queries:", report.text_table(q_headers, q_table)])
-    memory_title = (f"memory of one call on {report.size_label(max(args.sizes))} (fresh str, result kept; RSS peak "
-                    "delta: all the call touched, native buffers of 64 KiB or more included; C heap kept: malloc'd "
-                    "bytes in use after the call; result size: sys.getsizeof of the result and all in it; traced "
-                    "peak: tracemalloc's Python-side peak; argument growth: sys.getsizeof of the argument after "
-                    "less before; RSS resolves a few hundred KB, so read it from 1 MB on):")
+    memory_title = (
+        f"memory of one call on {report.size_label(max(args.sizes))} (fresh str, result kept; RSS peak "
+        "delta: all the call touched, native buffers of 64 KiB or more included; C heap kept: malloc'd "
+        "bytes in use after the call; result size: sys.getsizeof of the result and all in it; traced "
+        "peak: tracemalloc's Python-side peak; argument growth: sys.getsizeof of the argument after "
+        "less before; RSS resolves a few hundred KB, so read it from 1 MB on):"
+    )
     if memory_results:
         m_headers, m_table = report.memory_rows(memory_results)
         emit([memory_title, report.text_table(m_headers, m_table)])
     misses = report.goal_summary(rows) + report.memory_goal_summary(memory_results)
     unmeasured = report.memory_goals_unmeasured(memory_results)
-    emit(["goals: " + ("all measured goals pass" if not misses else f"{len(misses)} not met")] +
-         [f"  {line}" for line in misses] +
-         [f"  not measured in this run (needs --full or --sizes with {report.size_label(goals.MEMORY_SIZE)}): {line}"
-          for line in unmeasured])
+    emit(
+        ["goals: " + ("all measured goals pass" if not misses else f"{len(misses)} not met")]
+        + [f"  {line}" for line in misses]
+        + [
+            f"  not measured in this run (needs --full or --sizes with {report.size_label(goals.MEMORY_SIZE)}): {line}"
+            for line in unmeasured
+        ]
+    )
 
     args.out.mkdir(parents=True, exist_ok=True)
-    markdown = ["# _scan benchmark", "", "```", *header(module, args), "```", "",
-                "## Speed (ms per MB of UTF-8 input)", "", report.markdown_table(headers, table), "",
-                "## Single-emoji queries", "", report.markdown_table(q_headers, q_table), ""]
+    markdown = [
+        "# _scan benchmark",
+        "",
+        "```",
+        *header(module, args),
+        "```",
+        "",
+        "## Speed (ms per MB of UTF-8 input)",
+        "",
+        report.markdown_table(headers, table),
+        "",
+        "## Single-emoji queries",
+        "",
+        report.markdown_table(q_headers, q_table),
+        "",
+    ]
     if memory_results:
-        markdown += [f"## Memory on {report.size_label(max(args.sizes))}", "", memory_title, "",
-                     report.markdown_table(m_headers, m_table), ""]
+        markdown += [
+            f"## Memory on {report.size_label(max(args.sizes))}",
+            "",
+            memory_title,
+            "",
+            report.markdown_table(m_headers, m_table),
+            "",
+        ]
     markdown += ["## Goals not met", ""] + ([f"- {line}" for line in misses] or ["none"]) + [""]
     if unmeasured:
         markdown += ["## Goals not measured in this run", ""] + [f"- {line}" for line in unmeasured] + [""]
     (args.out / "results.md").write_text("\n".join(markdown), encoding="utf-8")
     (args.out / "results.txt").write_text("\n".join(out) + "\n", encoding="utf-8")
-    (args.out / "results.json").write_text(json.dumps(
-        {"rows": rows, "queries": queries, "memory": memory_results, "sizes": args.sizes}, indent=1), encoding="utf-8")
+    (args.out / "results.json").write_text(
+        json.dumps({"rows": rows, "queries": queries, "memory": memory_results, "sizes": args.sizes}, indent=1),
+        encoding="utf-8",
+    )
     if report.chart(rows, args.out / "results.png"):
         say(f"wrote {args.out / 'results.md'}, results.txt, results.json and results.png")
     else:
-        say(f"wrote {args.out / 'results.md'}, results.txt and results.json; "
-            "no PNG: matplotlib is missing (pip install '.[bench]' or pip install matplotlib)")
+        say(
+            f"wrote {args.out / 'results.md'}, results.txt and results.json; "
+            "no PNG: matplotlib is missing (pip install '.[bench]' or pip install matplotlib)"
+        )
     say(f"total {time.perf_counter() - started:.0f} s")
 
 

@@ -12,8 +12,17 @@ import argparse
 import sys
 from pathlib import Path
 
-from . import (candidate_bound, emoji_starts, emoji_table, name_tables, string_pool, trie, ucd, unicode_tables,
-               variation_flags)
+from . import (
+    candidate_bound,
+    emoji_starts,
+    emoji_table,
+    name_tables,
+    string_pool,
+    trie,
+    ucd,
+    unicode_tables,
+    variation_flags,
+)
 from .checks import GenerationError
 from .data_files import EMOJI_SOURCES, NAME_SOURCES
 
@@ -43,15 +52,19 @@ def generate(data):
 def compare(files, directory):
     """Names of the files that differ from, are missing from, or are extra in directory."""
     present = {p.name for p in directory.iterdir() if p.is_file()} if directory.is_dir() else set()
-    differing = [n for n, text in sorted(files.items())
-                 if n not in present or (directory / n).read_text(encoding="utf-8") != text]
+    differing = [
+        n
+        for n, text in sorted(files.items())
+        if n not in present or (directory / n).read_text(encoding="utf-8") != text
+    ]
     extra = sorted(present - set(files))
     return differing, extra
 
 
 def main(argv=None):
-    parser = argparse.ArgumentParser(prog="python -m generator", description=__doc__,
-                                     formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser = argparse.ArgumentParser(
+        prog="python -m generator", description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter
+    )
     parser.add_argument("--data", required=True, type=Path, help="folder of the published data")
     parser.add_argument("--out", type=Path, default=OUTPUT, help="folder of the generated sources")
     parser.add_argument("--check", action="store_true", help="fail if the committed tables differ")

@@ -40,9 +40,11 @@ class Aliases:
 def _old_region_names(data):
     """Two regional indicators -> the region's name in emoji 4.0, in stored form without colons.
     The lines of the emoji 4.0 test data carry no version."""
-    return {cps: english_stored_name(name)[1:-1]
-            for cps, status, _, name in emoji_test_lines(data / EMOJI_4_TEST, versioned=False)
-            if status == "fully-qualified" and is_regional_flag(cps)}
+    return {
+        cps: english_stored_name(name)[1:-1]
+        for cps, status, _, name in emoji_test_lines(data / EMOJI_4_TEST, versioned=False)
+        if status == "fully-qualified" and is_regional_flag(cps)
+    }
 
 
 def _flag_candidates(table, data):

@@ -49,15 +49,16 @@ def build(names, ucd):
     """(L, D, L * D): the longest stored name between its colons in code points, the
     longest full canonical decomposition, and the candidate bound."""
     texts = names.all_names()
-    expect(all(len(t) >= 3 and t[0] == ":" and t[-1] == ":" for t in texts),
-           "every stored name is wrapped in colons")
+    expect(all(len(t) >= 3 and t[0] == ":" and t[-1] == ":" for t in texts), "every stored name is wrapped in colons")
     longest_name = max(len(t) - 2 for t in texts)
-    expect_equal(longest_name, facts.LONGEST_NAME_CODE_POINTS,
-                 "code points of the longest stored name between its colons")
+    expect_equal(
+        longest_name, facts.LONGEST_NAME_CODE_POINTS, "code points of the longest stored name between its colons"
+    )
     known = {}
     decomposition = longest_canonical_decomposition(ucd, known)
-    expect_equal(decomposition, facts.LONGEST_CANONICAL_DECOMPOSITION,
-                 "code points of the longest full canonical decomposition")
+    expect_equal(
+        decomposition, facts.LONGEST_CANONICAL_DECOMPOSITION, "code points of the longest full canonical decomposition"
+    )
     bound = longest_name * decomposition
     # Whoever writes a stored name fully decomposed stays within the bound.
     widest = max(sum(canonical_length(ucd, ord(c), known) for c in t[1:-1]) for t in texts)
@@ -67,13 +68,29 @@ def build(names, ucd):
 
 def emit(measured):
     longest_name, decomposition, bound = measured
-    return {"candidate_bound.hpp": cpp_writer.header(EMOJI_SOURCES + NAME_SOURCES + UCD_SOURCES, [], [[
-        cpp_writer.constant(
-            "kLongestNameCodePoints", longest_name,
-            note="Code points of the longest stored name between its colons, in any language or alias."),
-        cpp_writer.constant("kLongestCanonicalDecomposition", decomposition,
-                            note="Code points of the longest full canonical decomposition of a character."),
-        cpp_writer.constant("kCandidateCodePointLimit", bound,
-                            note="No text of more code points than this has an NFKC form that is a stored\n"
-                                 "name (see generator/candidate_bound.py)."),
-    ]])}
+    return {
+        "candidate_bound.hpp": cpp_writer.header(
+            EMOJI_SOURCES + NAME_SOURCES + UCD_SOURCES,
+            [],
+            [
+                [
+                    cpp_writer.constant(
+                        "kLongestNameCodePoints",
+                        longest_name,
+                        note="Code points of the longest stored name between its colons, in any language or alias.",
+                    ),
+                    cpp_writer.constant(
+                        "kLongestCanonicalDecomposition",
+                        decomposition,
+                        note="Code points of the longest full canonical decomposition of a character.",
+                    ),
+                    cpp_writer.constant(
+                        "kCandidateCodePointLimit",
+                        bound,
+                        note="No text of more code points than this has an NFKC form that is a stored\n"
+                        "name (see generator/candidate_bound.py).",
+                    ),
+                ]
+            ],
+        )
+    }

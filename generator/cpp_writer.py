@@ -54,8 +54,9 @@ def _value(v):
 
 def _rows(values, per_line):
     values = list(values)
-    return "\n".join(_INDENT + " ".join(_value(v) + "," for v in values[i:i + per_line])
-                     for i in range(0, len(values), per_line))
+    return "\n".join(
+        _INDENT + " ".join(_value(v) + "," for v in values[i : i + per_line]) for i in range(0, len(values), per_line)
+    )
 
 
 def _byte(b):
@@ -71,8 +72,9 @@ def _byte(b):
 
 def _string_literal(data, per_line=64):
     """Adjacent string literals that spell the bytes, one line each."""
-    lines = [_INDENT + '"' + "".join(_byte(b) for b in data[i:i + per_line]) + '"'
-             for i in range(0, len(data), per_line)]
+    lines = [
+        _INDENT + '"' + "".join(_byte(b) for b in data[i : i + per_line]) + '"' for i in range(0, len(data), per_line)
+    ]
     return "\n".join(lines) if lines else _INDENT + '""'
 
 
@@ -81,6 +83,7 @@ def _extents(extents):
 
 
 # Items -----------------------------------------------------------------------
+
 
 def comment(text):
     """A comment of one line per line of text."""
@@ -123,9 +126,11 @@ def array(type, name, extents, values, per_line, note=None):
 def nested_array(type, name, extents, parts, per_line, labels=None):
     """The definition of an array of arrays; each part may be labelled by a comment."""
     labels = labels or [None] * len(parts)
-    inner = "\n".join((_INDENT + comment(label) + "\n" if label is not None else "")
-                      + f"{_INDENT}{{\n{_rows(part, per_line)}\n{_INDENT}}},"
-                      for label, part in zip(labels, parts))
+    inner = "\n".join(
+        (_INDENT + comment(label) + "\n" if label is not None else "")
+        + f"{_INDENT}{{\n{_rows(part, per_line)}\n{_INDENT}}},"
+        for label, part in zip(labels, parts)
+    )
     return f"const {type} {name}{_extents(extents)} = {{\n{inner}\n}};"
 
 
@@ -139,6 +144,7 @@ def static_assert_equal(left, right):
 
 
 # Files -----------------------------------------------------------------------
+
 
 def generated(name):
     """The include path of a generated file."""
@@ -154,7 +160,8 @@ def _file(sources, preamble, blocks):
 def header(sources, includes, blocks):
     """A header: <cstdint>, then the includes of the project."""
     preamble = "#pragma once\n\n#include <cstdint>" + "".join(
-        ("\n\n" if i == 0 else "\n") + f'#include "{path}"' for i, path in enumerate(includes))
+        ("\n\n" if i == 0 else "\n") + f'#include "{path}"' for i, path in enumerate(includes)
+    )
     return _file(sources, preamble, blocks)
 
 
@@ -165,5 +172,7 @@ def source(sources, header_name, blocks):
 
 def header_and_source(stem, sources, includes, declarations, definitions):
     """{stem.hpp: header, stem.cpp: source}."""
-    return {f"{stem}.hpp": header(sources, includes, declarations),
-            f"{stem}.cpp": source(sources, f"{stem}.hpp", definitions)}
+    return {
+        f"{stem}.hpp": header(sources, includes, declarations),
+        f"{stem}.cpp": source(sources, f"{stem}.hpp", definitions),
+    }

@@ -26,8 +26,7 @@ UCD_TABLE_FILES = (UNICODE_DATA, DERIVED_CORE_PROPERTIES, DERIVED_NORMALIZATION_
 VARIATION_SEQUENCES = f"{UCD_FOLDER}/emoji-variation-sequences.txt"
 
 EMOJI_SOURCES = [f"{EMOJI_TEST} (Unicode emoji 17.0)"]
-ALIAS_SOURCES = [f"{EMOJI_4_TEST} (Unicode emoji 4.0)",
-                 ", ".join(GEMOJI_LISTS) + " (gemoji 4.1.0, MIT)"]
+ALIAS_SOURCES = [f"{EMOJI_4_TEST} (Unicode emoji 4.0)", ", ".join(GEMOJI_LISTS) + " (gemoji 4.1.0, MIT)"]
 LOCALIZED_SOURCES = [f"{ANNOTATIONS.format('<lang>')}, {DERIVED_ANNOTATIONS.format('<lang>')} (CLDR 48.2)"]
 NAME_SOURCES = ALIAS_SOURCES + LOCALIZED_SOURCES
 UCD_SOURCES = [f"{UCD_FOLDER}/{name} (UCD {UCD_VERSION})" for name in UCD_TABLE_FILES]
@@ -58,7 +57,8 @@ def data_lines(path):
 # code points ; status # emoji [E<version>] name; the version since emoji 5.0.
 _EMOJI_TEST_LINE = re.compile(
     r"^(?P<cps>[0-9A-F ]+?)\s*;\s*(?P<status>[a-z-]+)\s*#\s*(?P<emoji>\S+)\s+"
-    r"(?:E(?P<version>\d+\.\d+)\s+)?(?P<name>.+)$")
+    r"(?:E(?P<version>\d+\.\d+)\s+)?(?P<name>.+)$"
+)
 
 
 def emoji_test_lines(path, versioned):

@@ -41,7 +41,7 @@ def sequences_below(trie, node, prefix=()):
     first, terminal, count = trie.nodes[node]
     if terminal >= 0:
         yield prefix
-    for cp, child in trie.edges[first:first + count]:
+    for cp, child in trie.edges[first : first + count]:
         yield from sequences_below(trie, child, prefix + (cp,))
 
 
@@ -68,8 +68,9 @@ class EmojiStarts:
             self.block_index.append(0 if not any(nodes) else block_of[nodes])
         self.latin1 = [cp for cp in self.first_code_points if 0x80 <= cp < 0x100]
         self.bmp_ranges = merged([cp for cp in self.first_code_points if 0x100 <= cp < 0x10000], BMP_RANGE_GAP)
-        self.supplementary_ranges = merged([cp for cp in self.first_code_points if cp >= 0x10000],
-                                           SUPPLEMENTARY_RANGE_GAP)
+        self.supplementary_ranges = merged(
+            [cp for cp in self.first_code_points if cp >= 0x10000], SUPPLEMENTARY_RANGE_GAP
+        )
 
     def root_entry(self, cp):
         """The direct-table entry of cp, or 0 where the root has no edge for cp."""
@@ -80,28 +81,42 @@ class EmojiStarts:
 
 def build(trie):
     root_first, _, root_count = trie.nodes[0]
-    starts = EmojiStarts(trie.edges[root_first:root_first + root_count], [node[1] for node in trie.nodes])
+    starts = EmojiStarts(trie.edges[root_first : root_first + root_count], [node[1] for node in trie.nodes])
     expect(all(cp < LIMIT for cp in starts.first_code_points), f"every first code point lies below U+{LIMIT:X}")
     ascii_starts = [cp for cp in starts.first_code_points if cp < 0x80]
     expect_equal("".join(map(chr, ascii_starts)), "".join(sorted(KEYCAP_BASES)), "ASCII first code points")
-    for cp, child in trie.edges[root_first:root_first + root_count]:
+    for cp, child in trie.edges[root_first : root_first + root_count]:
         if cp >= 0x80:
             continue
         shapes = sorted(sequences_below(trie, child, (cp,)))
-        expect_equal(shapes, [(cp, KEYCAP_MARK), (cp, VS16, KEYCAP_MARK)],
-                     f"the sequences that begin with {chr(cp)!r} are its two keycaps")
-    expect_equal({cp: starts.root_entry(cp) & 0xFFFF for cp in range(LIMIT) if starts.root_entry(cp)},
-                 starts.child_of, "the direct table holds exactly the root's edges")
-    expect(all((starts.root_entry(cp) >> 16) - 1 == trie.nodes[node][1] for cp, node in starts.child_of.items()),
-           "the direct table holds the record that ends at each child of the root")
-    expect(len(trie.nodes) < 1 << 16 and all(terminal + 1 < 1 << 16 for _, terminal, _ in trie.nodes),
-           "nodes and records fit the 16-bit halves of a direct-table entry")
+        expect_equal(
+            shapes,
+            [(cp, KEYCAP_MARK), (cp, VS16, KEYCAP_MARK)],
+            f"the sequences that begin with {chr(cp)!r} are its two keycaps",
+        )
+    expect_equal(
+        {cp: starts.root_entry(cp) & 0xFFFF for cp in range(LIMIT) if starts.root_entry(cp)},
+        starts.child_of,
+        "the direct table holds exactly the root's edges",
+    )
+    expect(
+        all((starts.root_entry(cp) >> 16) - 1 == trie.nodes[node][1] for cp, node in starts.child_of.items()),
+        "the direct table holds the record that ends at each child of the root",
+    )
+    expect(
+        len(trie.nodes) < 1 << 16 and all(terminal + 1 < 1 << 16 for _, terminal, _ in trie.nodes),
+        "nodes and records fit the 16-bit halves of a direct-table entry",
+    )
     expect(len(starts.blocks) < 256, "block numbers fit a byte")
     in_ranges = lambda cp, ranges: any(a <= cp <= b for a, b in ranges)  # noqa: E731
-    expect(all(in_ranges(cp, starts.bmp_ranges) for cp in starts.first_code_points if 0x100 <= cp < 0x10000),
-           "the coarse ranges hold every first code point from U+0100 to U+FFFF")
-    expect(all(in_ranges(cp, starts.supplementary_ranges) for cp in starts.first_code_points if cp >= 0x10000),
-           "the coarse ranges hold every first code point above U+FFFF")
+    expect(
+        all(in_ranges(cp, starts.bmp_ranges) for cp in starts.first_code_points if 0x100 <= cp < 0x10000),
+        "the coarse ranges hold every first code point from U+0100 to U+FFFF",
+    )
+    expect(
+        all(in_ranges(cp, starts.supplementary_ranges) for cp in starts.first_code_points if cp >= 0x10000),
+        "the coarse ranges hold every first code point above U+FFFF",
+    )
     expect(in_ranges(KEYCAP_MARK, starts.bmp_ranges), "the keycap mark lies in a coarse range")
     expect(not in_ranges(VS16, starts.bmp_ranges), "the variation selectors lie outside the coarse ranges")
     expect(len(starts.bmp_ranges) <= facts.MOST_BMP_START_RANGES, "a handful of coarse ranges below U+10000")
@@ -134,22 +149,44 @@ entry is 0 when no stored sequence begins with cp. Block 0 is empty."""
 def emit(starts):
     limit, bits, blocks = "kFirstCodePointLimit", "kFirstCodePointBlockBits", "kFirstCodePointBlockCount"
     index_extent, block_extent = cpp_writer.shift_right(limit, bits), cpp_writer.power_of_two(bits)
-    return cpp_writer.header_and_source("emoji_starts", EMOJI_SOURCES, [], [
-        [cpp_writer.constant(limit, cpp_writer.hex_number(LIMIT)),
-         cpp_writer.constant(bits, BLOCK_BITS),
-         cpp_writer.constant(blocks, len(starts.blocks))],
-        cpp_writer.struct("CodePointRange", [("std::uint32_t", "first"), ("std::uint32_t", "last")]),
-        cpp_writer.constant_array("kLatin1FirstCodePoints", [cpp_writer.hex_number(cp, 2) for cp in starts.latin1],
-                                  note=_LATIN1_NOTE),
-        cpp_writer.constant_array("kBmpStartRanges", [_hex_range(a, b, 4) for a, b in starts.bmp_ranges],
-                                  type="CodePointRange", per_line=4, note=_BMP_NOTE),
-        cpp_writer.constant("kSupplementaryStartRange", _hex_range(*starts.supplementary_ranges[0], 5),
-                            type="CodePointRange", note=_SUPPLEMENTARY_NOTE),
-        [cpp_writer.constant_string("kKeycapBases", KEYCAP_BASES, note=_KEYCAP_NOTE),
-         cpp_writer.constant("kKeycapMark", cpp_writer.hex_number(KEYCAP_MARK, 4))],
-        [cpp_writer.declaration("std::uint8_t", "kRootChildBlockIndex", index_extent, note=_ROOT_CHILD_NOTE),
-         cpp_writer.declaration("std::uint32_t", "kRootChildBlocks", blocks, block_extent)],
-    ], [
-        cpp_writer.array("std::uint8_t", "kRootChildBlockIndex", [index_extent], starts.block_index, 32),
-        cpp_writer.nested_array("std::uint32_t", "kRootChildBlocks", [blocks, block_extent], starts.blocks, 16),
-    ])
+    return cpp_writer.header_and_source(
+        "emoji_starts",
+        EMOJI_SOURCES,
+        [],
+        [
+            [
+                cpp_writer.constant(limit, cpp_writer.hex_number(LIMIT)),
+                cpp_writer.constant(bits, BLOCK_BITS),
+                cpp_writer.constant(blocks, len(starts.blocks)),
+            ],
+            cpp_writer.struct("CodePointRange", [("std::uint32_t", "first"), ("std::uint32_t", "last")]),
+            cpp_writer.constant_array(
+                "kLatin1FirstCodePoints", [cpp_writer.hex_number(cp, 2) for cp in starts.latin1], note=_LATIN1_NOTE
+            ),
+            cpp_writer.constant_array(
+                "kBmpStartRanges",
+                [_hex_range(a, b, 4) for a, b in starts.bmp_ranges],
+                type="CodePointRange",
+                per_line=4,
+                note=_BMP_NOTE,
+            ),
+            cpp_writer.constant(
+                "kSupplementaryStartRange",
+                _hex_range(*starts.supplementary_ranges[0], 5),
+                type="CodePointRange",
+                note=_SUPPLEMENTARY_NOTE,
+            ),
+            [
+                cpp_writer.constant_string("kKeycapBases", KEYCAP_BASES, note=_KEYCAP_NOTE),
+                cpp_writer.constant("kKeycapMark", cpp_writer.hex_number(KEYCAP_MARK, 4)),
+            ],
+            [
+                cpp_writer.declaration("std::uint8_t", "kRootChildBlockIndex", index_extent, note=_ROOT_CHILD_NOTE),
+                cpp_writer.declaration("std::uint32_t", "kRootChildBlocks", blocks, block_extent),
+            ],
+        ],
+        [
+            cpp_writer.array("std::uint8_t", "kRootChildBlockIndex", [index_extent], starts.block_index, 32),
+            cpp_writer.nested_array("std::uint32_t", "kRootChildBlocks", [blocks, block_extent], starts.blocks, 16),
+        ],
+    )

@@ -20,6 +20,7 @@ STATUS_CODES = {
     "unqualified": 4,
 }
 
+
 @dataclass
 class Record:
     code_points: tuple
@@ -55,7 +56,7 @@ def english_stored_name(source_name):
     """The stored English name of a group whose first line has this name."""
     name = source_name
     if name.startswith("flag: "):
-        name = name[len("flag: "):]
+        name = name[len("flag: ") :]
     for deleted in (":", ",", "\u201c", "\u201d"):
         name = name.replace(deleted, "")
     return ":" + name.replace(" ", "_") + ":"
@@ -99,9 +100,11 @@ def check_groups(groups):
             removed_sets.append({selectors[0]})
         if len(selectors) == 2:
             removed_sets += [{selectors[1]}, set(selectors)]
-        expect_equal([r.code_points for r in g.records],
-                     [_without(first.code_points, removed) for removed in removed_sets],
-                     f"records of group {g.english_name}")
+        expect_equal(
+            [r.code_points for r in g.records],
+            [_without(first.code_points, removed) for removed in removed_sets],
+            f"records of group {g.english_name}",
+        )
         shapes[len(g.records)] = shapes.get(len(g.records), 0) + 1
         for r, removed in zip(g.records[1:], removed_sets[1:]):
             expect_equal(r.version, first.version, f"version within group {g.english_name}")
@@ -144,26 +147,35 @@ def check_table(table):
     texts = [r.text for r in records]
     expect_equal(len(set(texts)), len(texts), "distinct record texts")
     for r in records:
-        expect(1 <= len(r.code_points) <= facts.MOST_CODE_POINTS,
-               f"record {r.code_points} has 1 to {facts.MOST_CODE_POINTS} code points")
+        expect(
+            1 <= len(r.code_points) <= facts.MOST_CODE_POINTS,
+            f"record {r.code_points} has 1 to {facts.MOST_CODE_POINTS} code points",
+        )
         expect(len(r.text.encode()) <= facts.MOST_BYTES, f"record {r.code_points} has at most {facts.MOST_BYTES} bytes")
         expect(VS15 not in r.code_points, f"record {r.code_points} holds no U+{VS15:04X}")
         expect(any(c >= 0x80 for c in r.code_points), f"record {r.code_points} is not all ASCII")
         expect(r.version in facts.VERSIONS, f"version {r.version} is one of the {len(facts.VERSIONS)} emoji versions")
-    expect_equal(sorted(r.code_points for r in records if r.code_points[0] < 0x80), facts.ASCII_FIRST_RECORDS,
-                 "the records that begin with ASCII are the keycaps")
+    expect_equal(
+        sorted(r.code_points for r in records if r.code_points[0] < 0x80),
+        facts.ASCII_FIRST_RECORDS,
+        "the records that begin with ASCII are the keycaps",
+    )
     components = sorted((r.code_points, r.version) for r in records if r.status == 1)
     expect_equal(components, facts.COMPONENTS, "the component records")
     counts = {}
     for r in records:
         row = counts.setdefault(r.version, [0, 0, 0, 0])
         row[r.status - 1] += 1
-    expect_equal({v: tuple(c) for v, c in counts.items()}, facts.RECORDS_BY_VERSION_AND_STATUS,
-                 "records by version and status")
+    expect_equal(
+        {v: tuple(c) for v, c in counts.items()}, facts.RECORDS_BY_VERSION_AND_STATUS, "records by version and status"
+    )
     for eid, cps, status, version, name in facts.TELLING_ROWS:
         r = records[eid]
-        expect_equal((r.code_points, r.status, r.version, table.english_name[eid]),
-                     (cps, status, version, name), f"telling row {eid}")
+        expect_equal(
+            (r.code_points, r.status, r.version, table.english_name[eid]),
+            (cps, status, version, name),
+            f"telling row {eid}",
+        )
     longest = max(len(n.encode()) for n in table.english_name)
     expect_equal(longest, facts.LONGEST_ENGLISH_NAME_BYTES, "bytes of the longest English name")
 
@@ -186,17 +198,37 @@ def emit(table, pool):
     english = [pool.intern(n) for n in table.english_name]
     versions = sorted(set(r.version for r in table.records), key=lambda v: tuple(map(int, v.split("."))))
     count = "kRecordCount"
-    return cpp_writer.header_and_source("emoji_columns", EMOJI_SOURCES, ["database/layout.hpp"], [
-        cpp_writer.constant(count, len(table.records)),
-        [cpp_writer.declaration("TextRange", "kEmojiText", count),
-         cpp_writer.declaration("std::uint8_t", "kEmojiStatus", count),
-         cpp_writer.declaration("double", "kEmojiVersion", count),
-         cpp_writer.declaration("TextRange", "kEnglishName", count)],
-    ], [
-        cpp_writer.array("TextRange", "kEmojiText", [count], ranges, 4),
-        cpp_writer.array("std::uint8_t", "kEmojiStatus", [count], [r.status for r in table.records], 32,
-                         note="1 component, 2 fully-qualified, 3 minimally-qualified, 4 unqualified."),
-        cpp_writer.array("double", "kEmojiVersion", [count], [r.version for r in table.records], 16,
-                         note=f"One of the emoji versions {', '.join(versions)}."),
-        cpp_writer.array("TextRange", "kEnglishName", [count], english, 4),
-    ])
+    return cpp_writer.header_and_source(
+        "emoji_columns",
+        EMOJI_SOURCES,
+        ["database/layout.hpp"],
+        [
+            cpp_writer.constant(count, len(table.records)),
+            [
+                cpp_writer.declaration("TextRange", "kEmojiText", count),
+                cpp_writer.declaration("std::uint8_t", "kEmojiStatus", count),
+                cpp_writer.declaration("double", "kEmojiVersion", count),
+                cpp_writer.declaration("TextRange", "kEnglishName", count),
+            ],
+        ],
+        [
+            cpp_writer.array("TextRange", "kEmojiText", [count], ranges, 4),
+            cpp_writer.array(
+                "std::uint8_t",
+                "kEmojiStatus",
+                [count],
+                [r.status for r in table.records],
+                32,
+                note="1 component, 2 fully-qualified, 3 minimally-qualified, 4 unqualified.",
+            ),
+            cpp_writer.array(
+                "double",
+                "kEmojiVersion",
+                [count],
+                [r.version for r in table.records],
+                16,
+                note=f"One of the emoji versions {', '.join(versions)}.",
+            ),
+            cpp_writer.array("TextRange", "kEnglishName", [count], english, 4),
+        ],
+    )

@@ -12,16 +12,44 @@ RECORDS = 5225
 GROUPS = 3953
 # Records per group: groups.
 GROUP_SHAPES = {1: 2773, 2: 1134, 4: 46}
-VERSIONS = ("0.6", "0.7", "1.0", "2.0", "3.0", "4.0", "5.0", "11.0", "12.0", "12.1",
-            "13.0", "13.1", "14.0", "15.0", "15.1", "16.0", "17.0")
+VERSIONS = (
+    "0.6",
+    "0.7",
+    "1.0",
+    "2.0",
+    "3.0",
+    "4.0",
+    "5.0",
+    "11.0",
+    "12.0",
+    "12.1",
+    "13.0",
+    "13.1",
+    "14.0",
+    "15.0",
+    "15.1",
+    "16.0",
+    "17.0",
+)
 # The records by version and status: component, fully, minimally, unqualified.
 RECORDS_BY_VERSION_AND_STATUS = {
-    "0.6": (0, 719, 0, 74), "0.7": (0, 139, 0, 115), "1.0": (5, 485, 0, 22),
-    "2.0": (0, 286, 7, 4), "3.0": (0, 157, 0, 0), "4.0": (0, 598, 412, 20),
-    "5.0": (0, 239, 100, 0), "11.0": (4, 157, 25, 2), "12.0": (0, 230, 36, 0),
-    "12.1": (0, 168, 18, 0), "13.0": (0, 117, 26, 3), "13.1": (0, 217, 203, 2),
-    "14.0": (0, 112, 0, 0), "15.0": (0, 31, 0, 0), "15.1": (0, 118, 182, 1),
-    "16.0": (0, 8, 0, 0), "17.0": (0, 163, 20, 0),
+    "0.6": (0, 719, 0, 74),
+    "0.7": (0, 139, 0, 115),
+    "1.0": (5, 485, 0, 22),
+    "2.0": (0, 286, 7, 4),
+    "3.0": (0, 157, 0, 0),
+    "4.0": (0, 598, 412, 20),
+    "5.0": (0, 239, 100, 0),
+    "11.0": (4, 157, 25, 2),
+    "12.0": (0, 230, 36, 0),
+    "12.1": (0, 168, 18, 0),
+    "13.0": (0, 117, 26, 3),
+    "13.1": (0, 217, 203, 2),
+    "14.0": (0, 112, 0, 0),
+    "15.0": (0, 31, 0, 0),
+    "15.1": (0, 118, 182, 1),
+    "16.0": (0, 8, 0, 0),
+    "17.0": (0, 163, 20, 0),
 }
 # EmojiId, code points, status, version, English name.
 TELLING_ROWS = (
@@ -44,8 +72,9 @@ TELLING_ROWS = (
 # The component records: code points and version.
 COMPONENTS = [((c,), "1.0") for c in SKIN_TONES] + [((c,), "11.0") for c in HAIR_COMPONENTS]
 # Every record that begins with an ASCII character is a keycap, with and without U+FE0F.
-ASCII_FIRST_RECORDS = sorted([(ord(b), VS16, KEYCAP_MARK) for b in KEYCAP_BASES]
-                             + [(ord(b), KEYCAP_MARK) for b in KEYCAP_BASES])
+ASCII_FIRST_RECORDS = sorted(
+    [(ord(b), VS16, KEYCAP_MARK) for b in KEYCAP_BASES] + [(ord(b), KEYCAP_MARK) for b in KEYCAP_BASES]
+)
 MOST_CODE_POINTS = 10
 MOST_BYTES = 35
 LONGEST_ENGLISH_NAME_BYTES = 78
@@ -117,8 +146,21 @@ FIRST_ALIASES = {":Türkiye:": ":flag_for_Turkey:"}
 # The localized names --------------------------------------------------------------
 
 # Per language, the records named differently from their primary record.
-DIFFERING_FROM_PRIMARY = {"es": 0, "ja": 0, "ko": 0, "pt": 0, "it": 0, "fr": 0, "de": 0, "fa": 0, "id": 0,
-                          "zh": 0, "ru": 1, "tr": 0, "ar": 0}
+DIFFERING_FROM_PRIMARY = {
+    "es": 0,
+    "ja": 0,
+    "ko": 0,
+    "pt": 0,
+    "it": 0,
+    "fr": 0,
+    "de": 0,
+    "fa": 0,
+    "id": 0,
+    "zh": 0,
+    "ru": 1,
+    "tr": 0,
+    "ar": 0,
+}
 # Primary records without a short name, named after the digit keycaps: (language, English name).
 NAMED_AFTER_DIGIT_KEYCAPS = {("id", ":keycap_#:"), ("id", ":keycap_*:"), ("id", ":keycap_10:")}
 # English name -> {language: name} for every record of the group.
@@ -136,8 +178,12 @@ LOCALIZED_NAMES = {
     ":Japanese_here_button:": {"de": ":schriftzeichen_koko:", "zh": ":日文的“这里”按钮:"},
     ":red_heart:": {"es": ":corazón_rojo:", "de": ":rotes_herz:", "ja": ":赤いハート:", "zh": ":红心:"},
     ":thumbs_up:": {"es": ":pulgar_hacia_arriba:", "de": ":daumen_hoch:", "ja": ":サムズアップ:", "zh": ":拇指向上:"},
-    ":A_button_(blood_type):": {"es": ":grupo_sanguíneo_a:", "de": ":großbuchstabe_a_in_rotem_quadrat:",
-                                "ja": ":血液型a型:", "zh": ":A型血:"},
+    ":A_button_(blood_type):": {
+        "es": ":grupo_sanguíneo_a:",
+        "de": ":großbuchstabe_a_in_rotem_quadrat:",
+        "ja": ":血液型a型:",
+        "zh": ":A型血:",
+    },
 }
 # (code points, language) -> name of single records; they take precedence over the above.
 LOCALIZED_RECORD_NAMES = {

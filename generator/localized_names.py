@@ -31,7 +31,7 @@ DELETED_QUOTATION_MARKS = {"de": "\u201e\u201c\u201d"}
 # The digit keycaps, and the other keycaps by the text that stands where the
 # digit stands in a digit keycap's name.
 DIGIT_KEYCAPS = tuple(keycap(digit) for digit in "0123456789")
-OTHER_KEYCAPS = {keycap("#"): "#", keycap("*"): "*", "\U0001F51F": "10"}
+OTHER_KEYCAPS = {keycap("#"): "#", keycap("*"): "*", "\U0001f51f": "10"}
 
 # Names that the published annotations do not give: (language, code points of
 # a non-primary record) -> its stored name, which replaces the one it would
@@ -195,11 +195,12 @@ def check(table, names, forms):
                 expect_equal(names.columns[n][eid], expected, f"{language} name of record {eid} ({english})")
     for (code_points, language), expected in facts.LOCALIZED_RECORD_NAMES.items():
         eid = table.id_of(code_points)
-        expect_equal(names.columns[OTHER_LANGUAGES.index(language)][eid], expected,
-                     f"{language} name of record {eid}")
+        expect_equal(names.columns[OTHER_LANGUAGES.index(language)][eid], expected, f"{language} name of record {eid}")
 
 
 def differing_from_primary(table, names):
     """Per language, the number of records whose name differs from their primary record's."""
-    return {language: sum(1 for eid, name in enumerate(names.columns[n]) if name != names.columns[n][table.primary_of[eid]])
-            for n, language in enumerate(OTHER_LANGUAGES)}
+    return {
+        language: sum(1 for eid, name in enumerate(names.columns[n]) if name != names.columns[n][table.primary_of[eid]])
+        for n, language in enumerate(OTHER_LANGUAGES)
+    }

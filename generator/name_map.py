@@ -29,7 +29,7 @@ def name_hash(key, seed):
     """The 64-bit hash of the bytes of key."""
     h = seed ^ ((len(key) * WORD_MULTIPLIER) & MASK64)
     for start in range(0, len(key), 8):
-        h = ((h ^ int.from_bytes(key[start:start + 8], "little")) * WORD_MULTIPLIER) & MASK64
+        h = ((h ^ int.from_bytes(key[start : start + 8], "little")) * WORD_MULTIPLIER) & MASK64
         h ^= h >> 32
     h ^= h >> 33
     h = (h * 0xFF51AFD7ED558CCD) & MASK64
@@ -49,7 +49,7 @@ def _fields(h, bucket_count, slot_count):
 class NameMap:
     def __init__(self, seed, slots, displacements):
         self.seed = seed
-        self.slots = slots                  # per slot: (key bytes, english, alias) or None
+        self.slots = slots  # per slot: (key bytes, english, alias) or None
         self.displacements = displacements  # per bucket: (d0, d1)
 
     def find(self, key):
@@ -146,7 +146,7 @@ def non_keys(keys, other_names):
     found = []
     for key in keys:
         middle = len(key) // 2
-        found.append(key[:middle] + bytes([key[middle] ^ 0x01]) + key[middle + 1:])
+        found.append(key[:middle] + bytes([key[middle] ^ 0x01]) + key[middle + 1 :])
         found.append(key[:-1] + b"_:")
         found.append(key[1:-1])
     found.extend(other_names)

@@ -33,8 +33,11 @@ def build(table, data, ucd):
     localized = localized_names.build(table, data, forms)
     for name, value in alias_lists.counts(table, aliases).items():
         expect_equal(value, facts.ALIAS_COUNTS[name], f"alias lists: {name}")
-    expect_equal(localized_names.differing_from_primary(table, localized), facts.DIFFERING_FROM_PRIMARY,
-                 "records named differently from their primary record, per language")
+    expect_equal(
+        localized_names.differing_from_primary(table, localized),
+        facts.DIFFERING_FROM_PRIMARY,
+        "records named differently from their primary record, per language",
+    )
     return NameTables(table, aliases, localized)
 
 
@@ -49,14 +52,19 @@ def name_targets(names):
             key = alias.encode()
             english, _ = targets.get(key, (name_map.NO_TARGET, None))
             targets[key] = (english, table.primary_ids[g])
-    both = sum(1 for english, alias in targets.values() if english != name_map.NO_TARGET and alias != name_map.NO_TARGET)
-    expect_equal(both, facts.ALIAS_COUNTS["aliases equal to another group's English name"],
-                 "name map keys with both targets")
+    both = sum(
+        1 for english, alias in targets.values() if english != name_map.NO_TARGET and alias != name_map.NO_TARGET
+    )
+    expect_equal(
+        both, facts.ALIAS_COUNTS["aliases equal to another group's English name"], "name map keys with both targets"
+    )
     expect_equal(len(targets), len(table.groups) + facts.ALIAS_COUNTS["distinct aliases"] - both, "name map keys")
     english, alias = facts.DOG_TARGETS
-    expect_equal(targets[english.encode()],
-                 (table.primary_ids[_group(table, english)], table.primary_ids[_group(table, alias)]),
-                 f"targets of {english}")
+    expect_equal(
+        targets[english.encode()],
+        (table.primary_ids[_group(table, english)], table.primary_ids[_group(table, alias)]),
+        f"targets of {english}",
+    )
     return targets
 
 
@@ -85,9 +93,11 @@ def emit(names, pool):
     expect_equal(spans[-1][1], len(alias_ranges), "the alias spans cover the alias names")
     columns = [[(0, 0) if n is None else pool.intern(n) for n in column] for column in names.localized.columns]
     blocks = [localized_index(names, n) for n in range(len(localized_names.OTHER_LANGUAGES))]
-    expect_equal({localized_names.OTHER_LANGUAGES[n]: len(b) for n, b in enumerate(blocks)},
-                 {language: len(table.groups) for language in localized_names.OTHER_LANGUAGES},
-                 "entries of the localized index blocks (the named primary records)")
+    expect_equal(
+        {localized_names.OTHER_LANGUAGES[n]: len(b) for n, b in enumerate(blocks)},
+        {language: len(table.groups) for language in localized_names.OTHER_LANGUAGES},
+        "entries of the localized index blocks (the named primary records)",
+    )
     starts = [0]
     for block in blocks:
         starts.append(starts[-1] + len(block))
@@ -98,59 +108,115 @@ def emit(names, pool):
     targets = name_targets(names)
     hashed = name_map.build(targets)
     # The Spanish and Indonesian names resemble the English ones most.
-    others = {n.encode() for language in ("es", "id")
-              for n in names.localized.columns[localized_names.OTHER_LANGUAGES.index(language)] if n is not None}
+    others = {
+        n.encode()
+        for language in ("es", "id")
+        for n in names.localized.columns[localized_names.OTHER_LANGUAGES.index(language)]
+        if n is not None
+    }
     name_map.check(hashed, targets, name_map.non_keys(targets, sorted(others)))
 
     sources = EMOJI_SOURCES + NAME_SOURCES
-    return (_emit_name_tables(sources, spans, alias_ranges, columns, starts, index_rows, longest)
-            | _emit_name_map(sources, hashed, pool))
+    return _emit_name_tables(sources, spans, alias_ranges, columns, starts, index_rows, longest) | _emit_name_map(
+        sources, hashed, pool
+    )
 
 
 def _emit_name_tables(sources, spans, alias_ranges, columns, starts, index_rows, longest):
     languages = localized_names.OTHER_LANGUAGES
     records, others, aliases, index = "kRecordCount", "kOtherLanguageCount", "kAliasNameCount", "kLocalizedIndexSize"
     includes = [cpp_writer.generated("emoji_columns.hpp"), "database/name_layout.hpp"]
-    return cpp_writer.header_and_source("name_tables", sources, includes, [
-        [cpp_writer.constant(others, len(languages),
-                             note=f"The other languages, in column order: {' '.join(languages)}."),
-         cpp_writer.constant(aliases, len(alias_ranges)),
-         cpp_writer.constant(index, starts[-1]),
-         cpp_writer.constant("kLongestStoredName", longest,
-                             note="Bytes of the longest stored name of any language or alias, colons included.")],
-        [cpp_writer.declaration("AliasSpan", "kAliasSpan", records,
-                                note="Per record, its run of kAliasName; the runs follow EmojiId order without gaps."),
-         cpp_writer.declaration("TextRange", "kAliasName", aliases),
-         cpp_writer.declaration("TextRange", "kLocalizedName", others, records,
-                                note="Per language and record, its name; (0, 0) where the language has none."),
-         cpp_writer.declaration("std::uint32_t", "kLocalizedIndexStart", cpp_writer.plus(others, 1),
-                                note="Block n of kLocalizedIndex is entries kLocalizedIndexStart[n] up to "
-                                     "kLocalizedIndexStart[n + 1]."),
-         cpp_writer.declaration("LocalizedEntry", "kLocalizedIndex", index,
-                                note="Per language, the names of the primary records, sorted by their bytes.")],
-    ], [
-        cpp_writer.array("AliasSpan", "kAliasSpan", [records], spans, 4),
-        cpp_writer.array("TextRange", "kAliasName", [aliases], alias_ranges, 4),
-        cpp_writer.nested_array("TextRange", "kLocalizedName", [others, records], columns, 4, labels=languages),
-        cpp_writer.array("std::uint32_t", "kLocalizedIndexStart", [cpp_writer.plus(others, 1)], starts, 16),
-        cpp_writer.array("LocalizedEntry", "kLocalizedIndex", [index], index_rows, 4),
-    ])
+    return cpp_writer.header_and_source(
+        "name_tables",
+        sources,
+        includes,
+        [
+            [
+                cpp_writer.constant(
+                    others, len(languages), note=f"The other languages, in column order: {' '.join(languages)}."
+                ),
+                cpp_writer.constant(aliases, len(alias_ranges)),
+                cpp_writer.constant(index, starts[-1]),
+                cpp_writer.constant(
+                    "kLongestStoredName",
+                    longest,
+                    note="Bytes of the longest stored name of any language or alias, colons included.",
+                ),
+            ],
+            [
+                cpp_writer.declaration(
+                    "AliasSpan",
+                    "kAliasSpan",
+                    records,
+                    note="Per record, its run of kAliasName; the runs follow EmojiId order without gaps.",
+                ),
+                cpp_writer.declaration("TextRange", "kAliasName", aliases),
+                cpp_writer.declaration(
+                    "TextRange",
+                    "kLocalizedName",
+                    others,
+                    records,
+                    note="Per language and record, its name; (0, 0) where the language has none.",
+                ),
+                cpp_writer.declaration(
+                    "std::uint32_t",
+                    "kLocalizedIndexStart",
+                    cpp_writer.plus(others, 1),
+                    note="Block n of kLocalizedIndex is entries kLocalizedIndexStart[n] up to "
+                    "kLocalizedIndexStart[n + 1].",
+                ),
+                cpp_writer.declaration(
+                    "LocalizedEntry",
+                    "kLocalizedIndex",
+                    index,
+                    note="Per language, the names of the primary records, sorted by their bytes.",
+                ),
+            ],
+        ],
+        [
+            cpp_writer.array("AliasSpan", "kAliasSpan", [records], spans, 4),
+            cpp_writer.array("TextRange", "kAliasName", [aliases], alias_ranges, 4),
+            cpp_writer.nested_array("TextRange", "kLocalizedName", [others, records], columns, 4, labels=languages),
+            cpp_writer.array("std::uint32_t", "kLocalizedIndexStart", [cpp_writer.plus(others, 1)], starts, 16),
+            cpp_writer.array("LocalizedEntry", "kLocalizedIndex", [index], index_rows, 4),
+        ],
+    )
 
 
 def _emit_name_map(sources, hashed, pool):
     empty = ((0, 0), name_map.NO_TARGET, name_map.NO_TARGET)
     slots = [empty if s is None else (pool.intern(s[0].decode()), s[1], s[2]) for s in hashed.slots]
     slot_count, bucket_count = "kNameMapSlotCount", "kNameMapBucketCount"
-    return cpp_writer.header_and_source("name_map", sources, ["database/name_layout.hpp"], [
-        [cpp_writer.constant("kNameMapSeed", hashed.seed, type="std::uint64_t",
-                             note="The perfect hash over the English names and aliases (see database/name_hash.hpp)."),
-         cpp_writer.constant(slot_count, len(hashed.slots)),
-         cpp_writer.constant(bucket_count, len(hashed.displacements))],
-        [cpp_writer.declaration("NameMapSlot", "kNameMapSlots", slot_count),
-         cpp_writer.declaration("NameMapDisplacement", "kNameMapDisplacements", bucket_count)],
-    ], [
-        cpp_writer.array("NameMapSlot", "kNameMapSlots", [slot_count], slots, 4,
-                         note=f"Key, English target, alias target; {name_map.NO_TARGET} for none. "
-                              "Empty slots have the key (0, 0)."),
-        cpp_writer.array("NameMapDisplacement", "kNameMapDisplacements", [bucket_count], hashed.displacements, 8),
-    ])
+    return cpp_writer.header_and_source(
+        "name_map",
+        sources,
+        ["database/name_layout.hpp"],
+        [
+            [
+                cpp_writer.constant(
+                    "kNameMapSeed",
+                    hashed.seed,
+                    type="std::uint64_t",
+                    note="The perfect hash over the English names and aliases (see database/name_hash.hpp).",
+                ),
+                cpp_writer.constant(slot_count, len(hashed.slots)),
+                cpp_writer.constant(bucket_count, len(hashed.displacements)),
+            ],
+            [
+                cpp_writer.declaration("NameMapSlot", "kNameMapSlots", slot_count),
+                cpp_writer.declaration("NameMapDisplacement", "kNameMapDisplacements", bucket_count),
+            ],
+        ],
+        [
+            cpp_writer.array(
+                "NameMapSlot",
+                "kNameMapSlots",
+                [slot_count],
+                slots,
+                4,
+                note=f"Key, English target, alias target; {name_map.NO_TARGET} for none. "
+                "Empty slots have the key (0, 0).",
+            ),
+            cpp_writer.array("NameMapDisplacement", "kNameMapDisplacements", [bucket_count], hashed.displacements, 8),
+        ],
+    )

@@ -16,7 +16,7 @@ would otherwise take most of the generator's time.
 class StoredNames:
     def __init__(self, ucd):
         self.ucd = ucd
-        self._inert = set()      # characters known to be inert
+        self._inert = set()  # characters known to be inert
         self._not_inert = set()
         self._name_chars = set()
         self._not_name_chars = set()
@@ -31,9 +31,13 @@ class StoredNames:
         for c in unknown:
             cp = ord(c)
             first = ucd.full_compatibility_decomposition(cp)[0]
-            inert = (ucd.combining_class(cp) == 0 and not ucd.is_composition_second(cp)
-                     and ucd.combining_class(first) == 0 and not ucd.is_composition_second(first)
-                     and ucd.nfkc(c) == c)
+            inert = (
+                ucd.combining_class(cp) == 0
+                and not ucd.is_composition_second(cp)
+                and ucd.combining_class(first) == 0
+                and not ucd.is_composition_second(first)
+                and ucd.nfkc(c) == c
+            )
             (self._inert if inert else self._not_inert).add(c)
         return not (unknown & self._not_inert)
 
@@ -53,5 +57,10 @@ class StoredNames:
 
     def is_valid(self, name):
         """Whether name has the stored form (colon and space are no name characters)."""
-        return (len(name) >= 3 and name[0] == ":" and name[-1] == ":"
-                and self.all_name_chars(set(name[1:-1])) and self.nfkc(name) == name)
+        return (
+            len(name) >= 3
+            and name[0] == ":"
+            and name[-1] == ":"
+            and self.all_name_chars(set(name[1:-1]))
+            and self.nfkc(name) == name
+        )

@@ -33,10 +33,20 @@ class StringPool:
 
 def emit(pool, sources):
     size = cpp_writer.plus("kStringPoolSize", 1)
-    return cpp_writer.header_and_source("string_pool", sources, [], [
-        cpp_writer.constant("kStringPoolSize", pool.size),
-        cpp_writer.declaration("char", "kStringPool", size,
-                               note="Every emoji text and every name, UTF-8; one byte more for the final NUL."),
-    ], [
-        cpp_writer.string_array("kStringPool", size, pool.data()),
-    ])
+    return cpp_writer.header_and_source(
+        "string_pool",
+        sources,
+        [],
+        [
+            cpp_writer.constant("kStringPoolSize", pool.size),
+            cpp_writer.declaration(
+                "char",
+                "kStringPool",
+                size,
+                note="Every emoji text and every name, UTF-8; one byte more for the final NUL.",
+            ),
+        ],
+        [
+            cpp_writer.string_array("kStringPool", size, pool.data()),
+        ],
+    )

@@ -12,8 +12,17 @@ from pathlib import Path
 
 from . import facts
 from .checks import GenerationError, expect, expect_equal
-from .data_files import (COMPOSITION_EXCLUSIONS, DERIVED_CORE_PROPERTIES, DERIVED_NORMALIZATION_PROPS,
-                         NORMALIZATION_TEST, UCD_FOLDER, UCD_TABLE_FILES, UNICODE_DATA, data_lines, require)
+from .data_files import (
+    COMPOSITION_EXCLUSIONS,
+    DERIVED_CORE_PROPERTIES,
+    DERIVED_NORMALIZATION_PROPS,
+    NORMALIZATION_TEST,
+    UCD_FOLDER,
+    UCD_TABLE_FILES,
+    UNICODE_DATA,
+    data_lines,
+    require,
+)
 
 CODE_POINT_LIMIT = 0x110000
 
@@ -23,22 +32,70 @@ HANGUL_L_COUNT, HANGUL_V_COUNT, HANGUL_T_COUNT = 19, 21, 28
 HANGUL_N_COUNT = HANGUL_V_COUNT * HANGUL_T_COUNT
 HANGUL_S_COUNT = HANGUL_L_COUNT * HANGUL_N_COUNT
 
-GENERAL_CATEGORIES = ("Cn", "Lu", "Ll", "Lt", "Lm", "Lo", "Mn", "Mc", "Me", "Nd", "Nl", "No",
-                      "Pc", "Pd", "Ps", "Pe", "Pi", "Pf", "Po", "Sm", "Sc", "Sk", "So",
-                      "Zs", "Zl", "Zp", "Cc", "Cf", "Cs", "Co")
+GENERAL_CATEGORIES = (
+    "Cn",
+    "Lu",
+    "Ll",
+    "Lt",
+    "Lm",
+    "Lo",
+    "Mn",
+    "Mc",
+    "Me",
+    "Nd",
+    "Nl",
+    "No",
+    "Pc",
+    "Pd",
+    "Ps",
+    "Pe",
+    "Pi",
+    "Pf",
+    "Po",
+    "Sm",
+    "Sc",
+    "Sk",
+    "So",
+    "Zs",
+    "Zl",
+    "Zp",
+    "Cc",
+    "Cf",
+    "Cs",
+    "Co",
+)
 
 NOT_PRINTABLE_CATEGORIES = frozenset(("Cc", "Cf", "Cs", "Co", "Cn", "Zl", "Zp", "Zs"))
 
 # Characters that may stand inside an emoji name besides the alphanumeric ones.
 NAME_PUNCTUATION = frozenset((0x21, 0x23, 0x26, *range(0x28, 0x30), 0x5F))
-NAME_FURTHER_CHARACTERS = frozenset((
-    0x00AB, 0x00BB,
-    0x0300, 0x0301, 0x0302, 0x0303, 0x0306, 0x0308, 0x030A, 0x0327,
-    0x064B, 0x064E, 0x064F, 0x0650, 0x0653, 0x0654, 0x0655,
-    0x2019, 0x201C, 0x201D,
-    0x3099, 0x309A,
-    0x30FB,
-))
+NAME_FURTHER_CHARACTERS = frozenset(
+    (
+        0x00AB,
+        0x00BB,
+        0x0300,
+        0x0301,
+        0x0302,
+        0x0303,
+        0x0306,
+        0x0308,
+        0x030A,
+        0x0327,
+        0x064B,
+        0x064E,
+        0x064F,
+        0x0650,
+        0x0653,
+        0x0654,
+        0x0655,
+        0x2019,
+        0x201C,
+        0x201D,
+        0x3099,
+        0x309A,
+        0x30FB,
+    )
+)
 NAME_NUMERIC_CATEGORIES = frozenset(("Nd", "Nl", "No"))
 PRINTABLE_CATEGORIES = frozenset(GENERAL_CATEGORIES) - NOT_PRINTABLE_CATEGORIES
 
@@ -76,7 +133,7 @@ def _property_ranges(path, wanted):
 def _flag_array(ranges):
     flags = bytearray(CODE_POINT_LIMIT)
     for first, last in ranges:
-        flags[first:last + 1] = b"\x01" * (last - first + 1)
+        flags[first : last + 1] = b"\x01" * (last - first + 1)
     return flags
 
 
@@ -129,17 +186,21 @@ class Ucd:
             name, category, ccc = fields[1], fields[2], int(fields[3])
             expect(category in GENERAL_CATEGORIES, f"UnicodeData.txt line {number} has a known category")
             if name.endswith(", First>"):
-                range_start = (cp, category, ccc, name[:-len(", First>")])
+                range_start = (cp, category, ccc, name[: -len(", First>")])
                 continue
             if name.endswith(", Last>"):
-                expect(range_start is not None and range_start[3] == name[:-len(", Last>")],
-                       f"UnicodeData.txt line {number} closes the range that the line before opens")
+                expect(
+                    range_start is not None and range_start[3] == name[: -len(", Last>")],
+                    f"UnicodeData.txt line {number} closes the range that the line before opens",
+                )
                 first, range_category, range_ccc, _ = range_start
-                expect(range_category == category and range_ccc == ccc,
-                       f"both ends of the range closed at UnicodeData.txt line {number} agree")
-                self._category[first:cp + 1] = [category] * (cp - first + 1)
+                expect(
+                    range_category == category and range_ccc == ccc,
+                    f"both ends of the range closed at UnicodeData.txt line {number} agree",
+                )
+                self._category[first : cp + 1] = [category] * (cp - first + 1)
                 if ccc:
-                    self._combining_class[first:cp + 1] = bytes([ccc]) * (cp - first + 1)
+                    self._combining_class[first : cp + 1] = bytes([ccc]) * (cp - first + 1)
                 range_start = None
                 continue
             expect(range_start is None, f"UnicodeData.txt line {number} does not interrupt a range")
@@ -169,9 +230,11 @@ class Ucd:
                 continue
             if len(mapping) == 1 or self._combining_class[cp] or self._combining_class[mapping[0]]:
                 derived.add(cp)
-        expect(derived == self._full_composition_exclusion,
-               "Full_Composition_Exclusion equals CompositionExclusions.txt plus the singleton "
-               "and non-starter canonical decompositions")
+        expect(
+            derived == self._full_composition_exclusion,
+            "Full_Composition_Exclusion equals CompositionExclusions.txt plus the singleton "
+            "and non-starter canonical decompositions",
+        )
 
     def _check_derived(self, root):
         """The derived files, where present, say the same as UnicodeData.txt."""
@@ -180,16 +243,19 @@ class Ucd:
             derived = ["Cn"] * CODE_POINT_LIMIT
             for fields, _ in data_lines(path):
                 first, last = _code_point_range(fields[0])
-                derived[first:last + 1] = [fields[1]] * (last - first + 1)
-            mismatch = next((cp for cp in range(CODE_POINT_LIMIT) if derived[cp] != self._category[cp]), None) \
-                if derived != self._category else None
+                derived[first : last + 1] = [fields[1]] * (last - first + 1)
+            mismatch = (
+                next((cp for cp in range(CODE_POINT_LIMIT) if derived[cp] != self._category[cp]), None)
+                if derived != self._category
+                else None
+            )
             expect(mismatch is None, f"DerivedGeneralCategory.txt agrees with UnicodeData.txt (U+{mismatch or 0:04X})")
         path = root / "DerivedCombiningClass.txt"
         if path.is_file():
             derived = bytearray(CODE_POINT_LIMIT)
             for fields, _ in data_lines(path):
                 first, last = _code_point_range(fields[0])
-                derived[first:last + 1] = bytes([int(fields[1])]) * (last - first + 1)
+                derived[first : last + 1] = bytes([int(fields[1])]) * (last - first + 1)
             expect(derived == self._combining_class, "DerivedCombiningClass.txt agrees with UnicodeData.txt")
 
     def _build_composition(self):
@@ -400,8 +466,11 @@ def check_nfkc(data_dir, ucd=None):
                 raise GenerationError(
                     f"{NORMALIZATION_TEST} line {number}: NFKC(c{index}) is "
                     f"{' '.join(f'{ord(c):04X}' for c in actual)}, expected "
-                    f"{' '.join(f'{ord(c):04X}' for c in expected)}")
+                    f"{' '.join(f'{ord(c):04X}' for c in expected)}"
+                )
         lines += 1
-    expect(lines > facts.NORMALIZATION_TEST_LINES_ABOVE,
-           f"{NORMALIZATION_TEST} holds the full conformance data ({lines} lines)")
+    expect(
+        lines > facts.NORMALIZATION_TEST_LINES_ABOVE,
+        f"{NORMALIZATION_TEST} holds the full conformance data ({lines} lines)",
+    )
     return lines

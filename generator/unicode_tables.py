@@ -42,7 +42,6 @@ def _width(largest):
     return 1 if largest < 0x100 else 2 if largest < 0x10000 else 4
 
 
-
 class TwoStage:
     """values[cp] == index2[(index1[cp >> shift] << shift) + (cp & mask)]."""
 
@@ -67,7 +66,7 @@ class TwoStage:
         shift, index2 = self.shift, self.index2
         result = []
         for block in self.index1:
-            result.extend(index2[block << shift:(block + 1) << shift])
+            result.extend(index2[block << shift : (block + 1) << shift])
         return result
 
 
@@ -79,7 +78,7 @@ def _split(values, shift):
     index1 = []
     index2 = []
     for start in range(0, len(packed), stride):
-        block = packed[start:start + stride]
+        block = packed[start : start + stride]
         number = blocks.get(block)
         if number is None:
             number = blocks[block] = len(blocks)
@@ -103,9 +102,13 @@ def character_records(ucd):
         seconds[cp] = 1
     flags = 0
     # Each array holds 0 or 1 per byte, so shifting it by its bit keeps every byte apart.
-    for bit, array_of in ((FLAG_ALPHABETIC, ucd.alphabetic_flags()), (FLAG_GRAPHEME_EXTEND, ucd.grapheme_extend_flags()),
-                          (FLAG_NAME_CHAR, ucd.name_char_flags()), (FLAG_PRINTABLE, ucd.printable_flags()),
-                          (FLAG_COMPOSITION_SECOND, seconds)):
+    for bit, array_of in (
+        (FLAG_ALPHABETIC, ucd.alphabetic_flags()),
+        (FLAG_GRAPHEME_EXTEND, ucd.grapheme_extend_flags()),
+        (FLAG_NAME_CHAR, ucd.name_char_flags()),
+        (FLAG_PRINTABLE, ucd.printable_flags()),
+        (FLAG_COMPOSITION_SECOND, seconds),
+    ):
         expect(max(array_of) <= 1, f"the flag array of bit 0x{bit:02X} holds 0 or 1")
         flags |= int.from_bytes(array_of, "little") * bit
     flags = flags.to_bytes(CODE_POINT_LIMIT, "little")
@@ -127,8 +130,10 @@ def build_decompositions(ucd):
     offsets = {}
     per_code_point = [0] * CODE_POINT_LIMIT
     for cp, (compatibility, mapping) in ucd.decomposition_items():
-        expect(not HANGUL_S_BASE <= cp < HANGUL_S_BASE + HANGUL_S_COUNT,
-               f"Hangul syllable U+{cp:04X} has no table decomposition")
+        expect(
+            not HANGUL_S_BASE <= cp < HANGUL_S_BASE + HANGUL_S_COUNT,
+            f"Hangul syllable U+{cp:04X} has no table decomposition",
+        )
         expect(1 <= len(mapping) <= WORD_LENGTH_MASK, f"length of the decomposition of U+{cp:04X} fits its field")
         key = (compatibility, mapping)
         offset = offsets.get(key)
@@ -159,7 +164,7 @@ def decomposition_depth(ucd):
 def _read_decomposition(data, offset):
     header = data[offset]
     length = header >> WORD_LENGTH_SHIFT & WORD_LENGTH_MASK
-    mapping = (header & WORD_CODE_POINT_MASK,) + tuple(data[offset + 1:offset + length])
+    mapping = (header & WORD_CODE_POINT_MASK,) + tuple(data[offset + 1 : offset + length])
     return bool(header & WORD_COMPATIBILITY), mapping
 
 
@@ -176,25 +181,35 @@ def check_tables(ucd, per_code_point, records, record_split, data, decomposition
         expect(_read_decomposition(data, offset_of[cp]) == entry, f"the decomposition of U+{cp:04X} reads back")
     for cp in range(0x80):
         _, ccc, flags = per_code_point[cp]
-        expect(ccc == 0 and offset_of[cp] == 0 and not flags & FLAG_COMPOSITION_SECOND,
-               f"ASCII U+{cp:04X} is a starter that neither decomposes nor composes")
+        expect(
+            ccc == 0 and offset_of[cp] == 0 and not flags & FLAG_COMPOSITION_SECOND,
+            f"ASCII U+{cp:04X} is a starter that neither decomposes nor composes",
+        )
     keys = list(pairs)
     expect(keys == sorted(keys), "composition pairs are sorted by first and second")
     for (first, second), composite in pairs.items():
         expect(per_code_point[second][2] & FLAG_COMPOSITION_SECOND, f"U+{second:04X} is marked as a composition second")
-        expect(ucd.decomposition(composite) == (False, (first, second)),
-               f"composite U+{composite:04X} decomposes canonically into its pair")
+        expect(
+            ucd.decomposition(composite) == (False, (first, second)),
+            f"composite U+{composite:04X} decomposes canonically into its pair",
+        )
 
 
 def _two_stage(name, table):
     """The declarations and the definitions of a two-stage table: its shift and its two indexes."""
-    indexes = [(f"k{name}Index1", table.index1, table.index1_width),
-               (f"k{name}Index2", table.index2, table.index2_width)]
+    indexes = [
+        (f"k{name}Index1", table.index1, table.index1_width),
+        (f"k{name}Index2", table.index2, table.index2_width),
+    ]
     declarations = [cpp_writer.constant(f"k{name}Shift", table.shift, type="unsigned")]
-    declarations += [cpp_writer.declaration(cpp_writer.unsigned_type(width), index_name, len(values))
-                     for index_name, values, width in indexes]
-    definitions = [cpp_writer.array(cpp_writer.unsigned_type(width), index_name, [len(values)], values, 24)
-                   for index_name, values, width in indexes]
+    declarations += [
+        cpp_writer.declaration(cpp_writer.unsigned_type(width), index_name, len(values))
+        for index_name, values, width in indexes
+    ]
+    definitions = [
+        cpp_writer.array(cpp_writer.unsigned_type(width), index_name, [len(values)], values, 24)
+        for index_name, values, width in indexes
+    ]
     return declarations, definitions
 
 
@@ -221,32 +236,62 @@ def emit(ucd):
         ("decomposition_word::code_point_mask", hex_number(WORD_CODE_POINT_MASK)),
         ("decomposition_word::length_shift", WORD_LENGTH_SHIFT),
         ("decomposition_word::length_mask", hex_number(WORD_LENGTH_MASK)),
-        ("decomposition_word::compatibility", hex_number(WORD_COMPATIBILITY))]
+        ("decomposition_word::compatibility", hex_number(WORD_COMPATIBILITY)),
+    ]
     character_declarations, character_definitions = _two_stage("Character", record_split)
     decomposition_declarations, decomposition_definitions = _two_stage("Decomposition", decomposition_split)
-    return cpp_writer.header_and_source("unicode_tables", UCD_SOURCES, ["database/unicode_layout.hpp"], [
-        cpp_writer.comment(
-            f"Sizes in bytes: character records {record_split.size} (index) + {record_bytes} (records),\n"
-            f"decompositions {decomposition_split.size} (index) + {data_bytes} (data), compositions {pair_bytes};\n"
-            f"{total} in all."),
-        character_declarations + [
-            cpp_writer.constant(record_count, len(records)),
-            cpp_writer.declaration("CharacterRecord", "kCharacterRecords", record_count)],
-        decomposition_declarations + [
-            cpp_writer.constant(data_size, len(data)),
-            cpp_writer.declaration("std::uint32_t", "kDecompositionData", data_size),
-            cpp_writer.constant("kDecompositionDepth", depth, type="unsigned",
-                                note="The longest chain of mappings that one decomposition follows.")],
-        [cpp_writer.constant(pair_count, len(pairs)),
-         cpp_writer.declaration("CompositionPair", "kCompositionPairs", pair_count)],
-    ], [
-        [cpp_writer.static_assert_equal(left, right) for left, right in layout_facts],
-        *character_definitions,
-        cpp_writer.array("CharacterRecord", "kCharacterRecords", [record_count],
-                         [(cpp_writer.enumerator("GeneralCategory", category), ccc, hex_number(flags, 2))
-                          for category, ccc, flags in records], 3),
-        *decomposition_definitions,
-        cpp_writer.array("std::uint32_t", "kDecompositionData", [data_size], [hex_number(w) for w in data], 10),
-        cpp_writer.array("CompositionPair", "kCompositionPairs", [pair_count],
-                         [(hex_number(a, 4), hex_number(b, 4), hex_number(c, 4)) for (a, b), c in pairs.items()], 4),
-    ])
+    return cpp_writer.header_and_source(
+        "unicode_tables",
+        UCD_SOURCES,
+        ["database/unicode_layout.hpp"],
+        [
+            cpp_writer.comment(
+                f"Sizes in bytes: character records {record_split.size} (index) + {record_bytes} (records),\n"
+                f"decompositions {decomposition_split.size} (index) + {data_bytes} (data), compositions {pair_bytes};\n"
+                f"{total} in all."
+            ),
+            character_declarations
+            + [
+                cpp_writer.constant(record_count, len(records)),
+                cpp_writer.declaration("CharacterRecord", "kCharacterRecords", record_count),
+            ],
+            decomposition_declarations
+            + [
+                cpp_writer.constant(data_size, len(data)),
+                cpp_writer.declaration("std::uint32_t", "kDecompositionData", data_size),
+                cpp_writer.constant(
+                    "kDecompositionDepth",
+                    depth,
+                    type="unsigned",
+                    note="The longest chain of mappings that one decomposition follows.",
+                ),
+            ],
+            [
+                cpp_writer.constant(pair_count, len(pairs)),
+                cpp_writer.declaration("CompositionPair", "kCompositionPairs", pair_count),
+            ],
+        ],
+        [
+            [cpp_writer.static_assert_equal(left, right) for left, right in layout_facts],
+            *character_definitions,
+            cpp_writer.array(
+                "CharacterRecord",
+                "kCharacterRecords",
+                [record_count],
+                [
+                    (cpp_writer.enumerator("GeneralCategory", category), ccc, hex_number(flags, 2))
+                    for category, ccc, flags in records
+                ],
+                3,
+            ),
+            *decomposition_definitions,
+            cpp_writer.array("std::uint32_t", "kDecompositionData", [data_size], [hex_number(w) for w in data], 10),
+            cpp_writer.array(
+                "CompositionPair",
+                "kCompositionPairs",
+                [pair_count],
+                [(hex_number(a, 4), hex_number(b, 4), hex_number(c, 4)) for (a, b), c in pairs.items()],
+                4,
+            ),
+        ],
+    )

@@ -18,13 +18,26 @@ def c_heap_reader():
             return None
 
     class MallInfo2(ctypes.Structure):
-        _fields_ = [(field, ctypes.c_size_t) for field in
-                    ("arena", "ordblks", "smblks", "hblks", "hblkhd", "usmblks", "fsmblks", "uordblks",
-                     "fordblks", "keepcost")]
+        _fields_ = [
+            (field, ctypes.c_size_t)
+            for field in (
+                "arena",
+                "ordblks",
+                "smblks",
+                "hblks",
+                "hblkhd",
+                "usmblks",
+                "fsmblks",
+                "uordblks",
+                "fordblks",
+                "keepcost",
+            )
+        ]
 
     mallinfo2.restype = MallInfo2
 
     def in_use():
         info = mallinfo2()
         return info.uordblks + info.hblkhd
+
     return in_use

@@ -20,8 +20,7 @@ REQUIRE_DATA = os.environ.get("SCAN_REQUIRE_DATA") == "1"
 def data_missing(path):
     """Skips the test, or fails it where the data is required."""
     if REQUIRE_DATA:
-        pytest.fail(f"no published data at {path} (SCAN_TEST_DATA), and SCAN_REQUIRE_DATA=1 requires it",
-                    pytrace=False)
+        pytest.fail(f"no published data at {path} (SCAN_TEST_DATA), and SCAN_REQUIRE_DATA=1 requires it", pytrace=False)
     pytest.skip(f"no published data at {path} (SCAN_TEST_DATA)")
 
 
@@ -46,7 +45,7 @@ def reference_matches(text):
     pos = 0
     while pos < len(text):
         for length in range(min(longest, len(text) - pos), 0, -1):
-            if text[pos:pos + length] in sequences:
+            if text[pos : pos + length] in sequences:
                 matches.append((pos, pos + length))
                 pos += length
                 break
@@ -59,12 +58,52 @@ def reference_matches(text):
 # selectors, skin tones, regional indicators, keycap parts, tag characters,
 # digits, letters, and characters of every UTF-8 length.
 FRAGMENTS = [
-    "\U0001F600", "\U0001F44D", "\U0001F3FB", "\U0001F3FD", "\u200d", "\ufe0f", "\ufe0e",
-    "\U0001F468", "\U0001F469", "\U0001F467", "\U0001F466", "\u2764", "\U0001F525", "\U0001F308",
-    "\U0001F3F3", "\U0001F3F4", "\U000E0067", "\U000E0062", "\U000E0065", "\U000E006E", "\U000E007F",
-    "\U0001F1FA", "\U0001F1F8", "\U0001F1E6", "\U0001F1E8", "\U0001F1F1", "\u20e3", "#", "*",
-    "0", "1", "9", "a", "Z", " ", "\u00e9", "\u4e2d", "\U0001D538", "\0", "\u263a", "\u231a",
-    "\U0001F9D1", "\U0001F91D", "\u2640", "\u2642", "\U0001F170",
+    "\U0001f600",
+    "\U0001f44d",
+    "\U0001f3fb",
+    "\U0001f3fd",
+    "\u200d",
+    "\ufe0f",
+    "\ufe0e",
+    "\U0001f468",
+    "\U0001f469",
+    "\U0001f467",
+    "\U0001f466",
+    "\u2764",
+    "\U0001f525",
+    "\U0001f308",
+    "\U0001f3f3",
+    "\U0001f3f4",
+    "\U000e0067",
+    "\U000e0062",
+    "\U000e0065",
+    "\U000e006e",
+    "\U000e007f",
+    "\U0001f1fa",
+    "\U0001f1f8",
+    "\U0001f1e6",
+    "\U0001f1e8",
+    "\U0001f1f1",
+    "\u20e3",
+    "#",
+    "*",
+    "0",
+    "1",
+    "9",
+    "a",
+    "Z",
+    " ",
+    "\u00e9",
+    "\u4e2d",
+    "\U0001d538",
+    "\0",
+    "\u263a",
+    "\u231a",
+    "\U0001f9d1",
+    "\U0001f91d",
+    "\u2640",
+    "\u2642",
+    "\U0001f170",
 ]
 
 

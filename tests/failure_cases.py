@@ -35,7 +35,7 @@ def bracketed(emoji):
 
 def widening(emoji):
     """A replacement wider than the text before it, then one wider still."""
-    return "\u4e00" if emoji == "\U0001F44D" else "\U0001D49C"
+    return "\u4e00" if emoji == "\U0001f44d" else "\U0001d49c"
 
 
 # A callable that raises, KeyError of the emoji. It is no Python function: when the interpreter
@@ -51,11 +51,11 @@ DENSE_NAMES = ":dog:" * 5000
 # (function, arguments): each call is made with new objects, so nothing a previous call cached
 # (UTF-8 forms) spares an allocation. The arguments are built before the failure is armed.
 CALLS = [
-    ("demojize", lambda: ((fresh("I \u2764\ufe0f you \U0001F44D\U0001F3FD"),), {})),
+    ("demojize", lambda: ((fresh("I \u2764\ufe0f you \U0001f44d\U0001f3fd"),), {})),
     ("demojize", lambda: ((fresh("plain ascii"),), {})),
-    ("demojize", lambda: ((fresh("\U0001F44D \u00e9"),), {"language": fresh("es"), "delimiters": ("<", ">")})),
+    ("demojize", lambda: ((fresh("\U0001f44d \u00e9"),), {"language": fresh("es"), "delimiters": ("<", ">")})),
     # A result written in each form in turn (ASCII, Latin-1, 2-byte, 4-byte) that outgrows its first room.
-    ("demojize", lambda: ((fresh("\U0001F44D" * 5 + "\u00e9\u26d1\U0001D49C"),), {})),
+    ("demojize", lambda: ((fresh("\U0001f44d" * 5 + "\u00e9\u26d1\U0001d49c"),), {})),
     ("demojize", lambda: ((fresh("a"),), {"language": fresh("xx")})),
     ("demojize", lambda: ((fresh("a"),), {"delimiters": [":", ":"]})),
     ("emojize", lambda: ((fresh("I :red_heart: you :dog: :xyz:"),), {})),
@@ -67,21 +67,21 @@ CALLS = [
     ("emojize", lambda: ((fresh("a"),), {"variant": fresh("TEXT")})),
     ("emojize", lambda: ((fresh("a"),), {"delimiters": ("", ":")})),
     ("emojize", lambda: ((fresh("a"),), {"language": None})),
-    ("replace_emoji", lambda: ((fresh("a\U0001F44Db\ufe0f"),), {})),
-    ("replace_emoji", lambda: ((fresh("a longer text, \U0001F44D\ufe0f, past any inline buffer"),), {})),
-    ("replace_emoji", lambda: ((fresh("a\U0001F44Db \u2764\ufe0f"), fresh("<3")), {})),
-    ("replace_emoji", lambda: ((fresh("a\U0001F44Db \u2764\ufe0f"), bracketed), {})),
-    ("replace_emoji", lambda: ((fresh("a\U0001F44Db\u00e9\U0001F44D\u2764"), widening), {})),
-    ("replace_emoji", lambda: ((fresh("a\U0001F44Db"), failing), {})),
-    ("replace_emoji", lambda: ((fresh("a\U0001F44Db"), 5), {})),
-    ("emoji_list", lambda: ((fresh("I \u2764\ufe0f \U0001F1E8\U0001F1F1!"),), {})),
+    ("replace_emoji", lambda: ((fresh("a\U0001f44db\ufe0f"),), {})),
+    ("replace_emoji", lambda: ((fresh("a longer text, \U0001f44d\ufe0f, past any inline buffer"),), {})),
+    ("replace_emoji", lambda: ((fresh("a\U0001f44db \u2764\ufe0f"), fresh("<3")), {})),
+    ("replace_emoji", lambda: ((fresh("a\U0001f44db \u2764\ufe0f"), bracketed), {})),
+    ("replace_emoji", lambda: ((fresh("a\U0001f44db\u00e9\U0001f44d\u2764"), widening), {})),
+    ("replace_emoji", lambda: ((fresh("a\U0001f44db"), failing), {})),
+    ("replace_emoji", lambda: ((fresh("a\U0001f44db"), 5), {})),
+    ("emoji_list", lambda: ((fresh("I \u2764\ufe0f \U0001f1e8\U0001f1f1!"),), {})),
     ("emoji_list", lambda: ((fresh("plain"),), {})),
-    ("emoji_list", lambda: ((fresh("\U0001F44D\U0001F3FD" * 40),), {})),
-    ("distinct_emoji_list", lambda: ((fresh("\U0001F44D\U0001F44D\U0001F3FD\U0001F44D"),), {})),
-    ("emoji_count", lambda: ((fresh("\U0001F44D\U0001F44D\U0001F3FD\U0001F44D"),), {"unique": True})),
-    ("emoji_count", lambda: ((fresh("\U0001F44D a"),), {})),
+    ("emoji_list", lambda: ((fresh("\U0001f44d\U0001f3fd" * 40),), {})),
+    ("distinct_emoji_list", lambda: ((fresh("\U0001f44d\U0001f44d\U0001f3fd\U0001f44d"),), {})),
+    ("emoji_count", lambda: ((fresh("\U0001f44d\U0001f44d\U0001f3fd\U0001f44d"),), {"unique": True})),
+    ("emoji_count", lambda: ((fresh("\U0001f44d a"),), {})),
     ("emoji_count", lambda: ((fresh("a"),), {"unique": 1})),
-    ("is_emoji", lambda: ((fresh("\U0001F600"),), {})),
+    ("is_emoji", lambda: ((fresh("\U0001f600"),), {})),
     ("is_emoji", lambda: ((5,), {})),
     ("is_emoji", lambda: ((Outer.Inner(),), {})),
     ("is_emoji", lambda: ((fresh("a\ud800"),), {})),
@@ -89,8 +89,8 @@ CALLS = [
     ("is_emoji", lambda: ((), {fresh("strin"): 1})),
     ("is_emoji", lambda: ((), {fresh("\u00e9t\u00e9"): 1})),
     ("is_emoji", lambda: (("a", "b"), {})),
-    ("purely_emoji", lambda: ((fresh("\U0001F44D\U0001F3FD\U0001F44D"),), {})),
-    ("version", lambda: ((fresh("\U0001F44B\U0001F3FB"),), {})),
+    ("purely_emoji", lambda: ((fresh("\U0001f44d\U0001f3fd\U0001f44d"),), {})),
+    ("version", lambda: ((fresh("\U0001f44b\U0001f3fb"),), {})),
     ("version", lambda: ((fresh(":thumbsup:"),), {})),
     ("version", lambda: ((fresh("abc"),), {})),
     ("get_emoji_by_name", lambda: ((fresh(":thumbs_up:"),), {})),
@@ -101,8 +101,8 @@ CALLS = [
 ]
 if numpy is not None:
     CALLS += [
-        ("emoji_count", lambda: ((fresh("\U0001F44D\U0001F44D"),), {"unique": numpy.True_})),
-        ("emoji_count", lambda: ((fresh("\U0001F44D\U0001F44D"),), {"unique": numpy.bool_(False)})),
+        ("emoji_count", lambda: ((fresh("\U0001f44d\U0001f44d"),), {"unique": numpy.True_})),
+        ("emoji_count", lambda: ((fresh("\U0001f44d\U0001f44d"),), {"unique": numpy.bool_(False)})),
     ]
 
 
@@ -121,6 +121,7 @@ def exec_step():
     def call():
         spec.loader.exec_module(module)
         return module
+
     return call
 
 
@@ -217,7 +218,8 @@ class UnraisableRecorder:
     def __enter__(self):
         self.previous = sys.unraisablehook
         sys.unraisablehook = lambda report: self.reports.append(
-            (type(report.exc_value).__name__, str(report.exc_value), repr(report.object), report.err_msg))
+            (type(report.exc_value).__name__, str(report.exc_value), repr(report.object), report.err_msg)
+        )
         return self
 
     def __exit__(self, *exc):

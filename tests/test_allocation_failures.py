@@ -35,8 +35,19 @@ def compiler():
 @pytest.fixture(scope="module")
 def sweep(tmp_path_factory):
     shim = str(tmp_path_factory.mktemp("inject") / "failing_new.so")
-    subprocess.run([compiler(), "-std=c++17", "-O1", "-shared", "-fPIC", "-o", shim,
-                    os.path.join(HERE, "inject", "failing_new.cpp")], check=True)
+    subprocess.run(
+        [
+            compiler(),
+            "-std=c++17",
+            "-O1",
+            "-shared",
+            "-fPIC",
+            "-o",
+            shim,
+            os.path.join(HERE, "inject", "failing_new.cpp"),
+        ],
+        check=True,
+    )
     env = dict(os.environ)
     # Ahead of any sanitizer runtime that the suite runs under, so that its operator new is the one used.
     preloaded = env.get("LD_PRELOAD", "")
@@ -48,8 +59,13 @@ def sweep(tmp_path_factory):
     if "asan" in preloaded:
         env["ASAN_OPTIONS"] = env.get("ASAN_OPTIONS", "") + ":verify_asan_link_order=0"
     env["PYTHONPATH"] = os.pathsep.join([os.path.dirname(_scan.__file__), HERE, env.get("PYTHONPATH", "")])
-    run = subprocess.run([sys.executable, os.path.join(HERE, "inject", "new_failure_sweep.py"), shim],
-                         env=env, capture_output=True, text=True, timeout=600)
+    run = subprocess.run(
+        [sys.executable, os.path.join(HERE, "inject", "new_failure_sweep.py"), shim],
+        env=env,
+        capture_output=True,
+        text=True,
+        timeout=600,
+    )
     assert run.returncode == 0, run.stderr[-4000:]
     assert run.stderr == ""  # nothing printed, by the module or the unraisable hook
     return json.loads(run.stdout)

@@ -8,7 +8,7 @@ import _scan
 from emoji_reference import emoji_sequences
 from support import expect_notes
 
-THUMBS = "\U0001F44D"
+THUMBS = "\U0001f44d"
 
 # (text, keyword arguments, expected)
 CASES = [
@@ -19,24 +19,24 @@ CASES = [
     (THUMBS, {}, ":thumbs_up:"),
     (THUMBS, {"language": "alias"}, ":thumbsup:"),
     (THUMBS, {"language": "es"}, ":pulgar_hacia_arriba:"),
-    ("\U0001FAB2", {"language": "alias"}, ":beetle:"),
+    ("\U0001fab2", {"language": "alias"}, ":beetle:"),
     (THUMBS, {"delimiters": ("<", ">")}, "<thumbs_up>"),
     (THUMBS, {"delimiters": ("", "")}, "thumbs_up"),
     (THUMBS, {"delimiters": ("{{", "}}")}, "{{thumbs_up}}"),
     (THUMBS, {"delimiters": (":", "")}, ":thumbs_up"),
     (THUMBS, {"delimiters": ("\ufe0f", "\ufe0e")}, "\ufe0fthumbs_up\ufe0e"),
     (THUMBS + THUMBS, {}, ":thumbs_up::thumbs_up:"),
-    ("\U0001F468\u200d\U0001F469\u200d\U0001F466", {}, ":family_man_woman_boy:"),
-    ("\U0001F44D\U0001F3FD", {}, ":thumbs_up_medium_skin_tone:"),
+    ("\U0001f468\u200d\U0001f469\u200d\U0001f466", {}, ":family_man_woman_boy:"),
+    ("\U0001f44d\U0001f3fd", {}, ":thumbs_up_medium_skin_tone:"),
     ("#\ufe0f\u20e3", {}, ":keycap_#:"),
     ("#\ufe0f", {}, "#"),
     ("\u2764\ufe0e", {}, ":red_heart:"),
     ("\ufe0f\ufe0e\ufe0f", {}, ""),
     ("a\ufe0fb\ufe0ec", {}, "abc"),
     ("\u231a\ufe0f", {}, ":watch:"),
-    ("\U0001F170\ufe0f", {"language": "ru"}, ":ii_группа_крови:"),
-    ("\U0001F170", {"language": "ru"}, ":II_группа_крови:"),
-    ("\u00e9\0\U0001F600\0", {}, "\u00e9\0:grinning_face:\0"),
+    ("\U0001f170\ufe0f", {"language": "ru"}, ":ii_группа_крови:"),
+    ("\U0001f170", {"language": "ru"}, ":II_группа_крови:"),
+    ("\u00e9\0\U0001f600\0", {}, "\u00e9\0:grinning_face:\0"),
 ]
 
 
@@ -48,15 +48,38 @@ def test_demojize_cases(text, keywords, expected):
 # The rows of the name tables that every build must reproduce: emoji and their
 # names in es, de, ja and zh, then English and the first alias.
 ROWS = [
-    (["\U0001F947"], ":medalla_de_oro:", ":goldmedaille:", ":金メダル:", ":金牌:", ":1st_place_medal:", ":1st_place_medal:"),
-    (["\U0001F1E8\U0001F1F1"], ":bandera_chile:", ":flagge_chile:", ":旗_チリ:", ":智利:", ":Chile:", ":flag_for_Chile:"),
-    (["\U0001F415"], ":perro:", ":hund:", ":イヌ:", ":狗:", ":dog:", ":dog2:"),
-    (["\U0001F436"], ":cara_de_perro:", ":hundegesicht:", ":イヌの顔:", ":狗脸:", ":dog_face:", ":dog:"),
+    (
+        ["\U0001f947"],
+        ":medalla_de_oro:",
+        ":goldmedaille:",
+        ":金メダル:",
+        ":金牌:",
+        ":1st_place_medal:",
+        ":1st_place_medal:",
+    ),
+    (
+        ["\U0001f1e8\U0001f1f1"],
+        ":bandera_chile:",
+        ":flagge_chile:",
+        ":旗_チリ:",
+        ":智利:",
+        ":Chile:",
+        ":flag_for_Chile:",
+    ),
+    (["\U0001f415"], ":perro:", ":hund:", ":イヌ:", ":狗:", ":dog:", ":dog2:"),
+    (["\U0001f436"], ":cara_de_perro:", ":hundegesicht:", ":イヌの顔:", ":狗脸:", ":dog_face:", ":dog:"),
     (["#\ufe0f\u20e3", "#\u20e3"], ":teclas_#:", ":taste_#:", ":囲み数字_#:", ":按键_#:", ":keycap_#:", ":hash:"),
     (["\u2764\ufe0f", "\u2764"], ":corazón_rojo:", ":rotes_herz:", ":赤いハート:", ":红心:", ":red_heart:", ":heart:"),
     ([THUMBS], ":pulgar_hacia_arriba:", ":daumen_hoch:", ":サムズアップ:", ":拇指向上:", ":thumbs_up:", ":thumbsup:"),
-    (["\U0001F170\ufe0f", "\U0001F170"], ":grupo_sanguíneo_a:", ":großbuchstabe_a_in_rotem_quadrat:", ":血液型a型:",
-     ":A型血:", ":A_button_(blood_type):", ":a:"),
+    (
+        ["\U0001f170\ufe0f", "\U0001f170"],
+        ":grupo_sanguíneo_a:",
+        ":großbuchstabe_a_in_rotem_quadrat:",
+        ":血液型a型:",
+        ":A型血:",
+        ":A_button_(blood_type):",
+        ":a:",
+    ),
 ]
 ROW_LANGUAGES = ["es", "de", "ja", "zh", "en", "alias"]
 
@@ -72,32 +95,43 @@ def test_name_table_rows(row):
 
 @pytest.mark.parametrize("language", _scan.LANGUAGES + ["alias"])
 def test_every_language_names_every_row(language):
-    text = "a" + THUMBS + " \U0001F1E8\U0001F1F1\u2764\ufe0fz"
+    text = "a" + THUMBS + " \U0001f1e8\U0001f1f1\u2764\ufe0fz"
     colons = _scan.demojize(text, language=language)
     names = re.fullmatch(r"a:([^: ]+): :([^: ]+)::([^: ]+):z", colons)
     assert names, colons
     thumbs, chile, heart = names.groups()
-    assert _scan.demojize(text, language=language, delimiters=("\x01", "\x02")) == \
-        f"a\x01{thumbs}\x02 \x01{chile}\x02\x01{heart}\x02z"
+    assert (
+        _scan.demojize(text, language=language, delimiters=("\x01", "\x02"))
+        == f"a\x01{thumbs}\x02 \x01{chile}\x02\x01{heart}\x02z"
+    )
 
 
-@pytest.mark.parametrize("symbol, forms", [
-    ("0", ["0\ufe0f\u20e3", "0\u20e3"]),
-    ("7", ["7\ufe0f\u20e3", "7\u20e3"]),
-    ("#", ["#\ufe0f\u20e3", "#\u20e3"]),
-    ("*", ["*\ufe0f\u20e3", "*\u20e3"]),
-    ("10", ["\U0001F51F"]),
-])
+@pytest.mark.parametrize(
+    "symbol, forms",
+    [
+        ("0", ["0\ufe0f\u20e3", "0\u20e3"]),
+        ("7", ["7\ufe0f\u20e3", "7\u20e3"]),
+        ("#", ["#\ufe0f\u20e3", "#\u20e3"]),
+        ("*", ["*\ufe0f\u20e3", "*\u20e3"]),
+        ("10", ["\U0001f51f"]),
+    ],
+)
 def test_indonesian_keycap_names(symbol, forms):
     # The keycaps #, * and 10 are named like the digit keycaps.
     for form in forms:
-        assert _scan.demojize("x" + form + THUMBS, language="id", delimiters=("<", ">")) == \
-            f"x<keycap_{symbol}><jempol_ke_atas>"
+        assert (
+            _scan.demojize("x" + form + THUMBS, language="id", delimiters=("<", ">"))
+            == f"x<keycap_{symbol}><jempol_ke_atas>"
+        )
 
 
 def test_every_record_has_a_name_in_every_language():
-    unnamed = [(language, emoji) for language in _scan.LANGUAGES + ["alias"] for emoji in sorted(emoji_sequences())
-               if _scan.demojize(emoji, language=language) == emoji]
+    unnamed = [
+        (language, emoji)
+        for language in _scan.LANGUAGES + ["alias"]
+        for emoji in sorted(emoji_sequences())
+        if _scan.demojize(emoji, language=language) == emoji
+    ]
     assert unnamed == []
 
 
@@ -106,26 +140,31 @@ def test_german_names_hold_no_quotation_marks():
     names = [_scan.demojize(emoji, language="de") for emoji in sorted(emoji_sequences())]
     quoted = [name for name in names if any(mark in name for mark in "\u201e\u201c\u201d")]
     assert quoted == []
-    assert _scan.demojize("\U0001F3E7 \u2139\ufe0f", language="de") == \
-        ":symbol_geldautomat: :buchstabe_i_in_blauem_quadrat:"
-    assert _scan.demojize("\U0001F201", language="de") == ":schriftzeichen_koko:"
-    assert _scan.demojize("\U0001F201", language="zh") == ":日文的“这里”按钮:"
+    assert (
+        _scan.demojize("\U0001f3e7 \u2139\ufe0f", language="de")
+        == ":symbol_geldautomat: :buchstabe_i_in_blauem_quadrat:"
+    )
+    assert _scan.demojize("\U0001f201", language="de") == ":schriftzeichen_koko:"
+    assert _scan.demojize("\U0001f201", language="zh") == ":日文的“这里”按钮:"
 
 
-@pytest.mark.parametrize("code, quoted", [
-    ("EN", '"EN"'),
-    ("En", '"En"'),
-    (" en", '" en"'),
-    ("en-US", '"en-US"'),
-    ("english", '"english"'),
-    ("", '""'),
-    ("xx", '"xx"'),
-    ('"\\\t\r\n\0', '"\\"\\\\\\t\\r\\n\\0"'),
-    ("e\u0301", '"e\\u{301}"'),
-    ("a\u200bb\u00a0c", '"a\\u{200b}b\\u{a0}c"'),
-    ("it's \u65e5\u672c \u00df", '"it\'s \u65e5\u672c \u00df"'),
-    ("\U0001F600", '"\U0001F600"'),
-])
+@pytest.mark.parametrize(
+    "code, quoted",
+    [
+        ("EN", '"EN"'),
+        ("En", '"En"'),
+        (" en", '" en"'),
+        ("en-US", '"en-US"'),
+        ("english", '"english"'),
+        ("", '""'),
+        ("xx", '"xx"'),
+        ('"\\\t\r\n\0', '"\\"\\\\\\t\\r\\n\\0"'),
+        ("e\u0301", '"e\\u{301}"'),
+        ("a\u200bb\u00a0c", '"a\\u{200b}b\\u{a0}c"'),
+        ("it's \u65e5\u672c \u00df", '"it\'s \u65e5\u672c \u00df"'),
+        ("\U0001f600", '"\U0001f600"'),
+    ],
+)
 def test_unsupported_language(code, quoted):
     for text in ["", "no emoji", THUMBS]:
         with pytest.raises(ValueError) as caught:
@@ -134,14 +173,17 @@ def test_unsupported_language(code, quoted):
         expect_notes(caught.value)
 
 
-@pytest.mark.parametrize("delimiters, error, message", [
-    ([":", ":"], TypeError, "'list' object is not an instance of 'tuple'"),
-    (None, TypeError, "'None' is not an instance of 'tuple'"),
-    ((":",), ValueError, "expected tuple of length 2, but got tuple of length 1"),
-    ((":", ":", ":"), ValueError, "expected tuple of length 2, but got tuple of length 3"),
-    ((":", 1), TypeError, "'int' object is not an instance of 'str'"),
-    ((b":", ":"), TypeError, "'bytes' object is not an instance of 'str'"),
-])
+@pytest.mark.parametrize(
+    "delimiters, error, message",
+    [
+        ([":", ":"], TypeError, "'list' object is not an instance of 'tuple'"),
+        (None, TypeError, "'None' is not an instance of 'tuple'"),
+        ((":",), ValueError, "expected tuple of length 2, but got tuple of length 1"),
+        ((":", ":", ":"), ValueError, "expected tuple of length 2, but got tuple of length 3"),
+        ((":", 1), TypeError, "'int' object is not an instance of 'str'"),
+        ((b":", ":"), TypeError, "'bytes' object is not an instance of 'str'"),
+    ],
+)
 def test_bad_delimiters_are_reported_before_a_bad_language(delimiters, error, message):
     with pytest.raises(error) as caught:
         _scan.demojize(THUMBS, language="xx", delimiters=delimiters)
@@ -149,12 +191,15 @@ def test_bad_delimiters_are_reported_before_a_bad_language(delimiters, error, me
     expect_notes(caught.value, "while processing 'delimiters'")
 
 
-@pytest.mark.parametrize("arguments, keywords, parameter", [
-    ((5,), {"language": "xx"}, "string"),
-    ((None,), {}, "string"),
-    (("x",), {"language": None}, "language"),
-    (("x",), {"language": b"en", "delimiters": [":"]}, "language"),
-])
+@pytest.mark.parametrize(
+    "arguments, keywords, parameter",
+    [
+        ((5,), {"language": "xx"}, "string"),
+        ((None,), {}, "string"),
+        (("x",), {"language": None}, "language"),
+        (("x",), {"language": b"en", "delimiters": [":"]}, "language"),
+    ],
+)
 def test_arguments_are_converted_in_order(arguments, keywords, parameter):
     with pytest.raises(TypeError) as caught:
         _scan.demojize(*arguments, **keywords)
@@ -168,8 +213,9 @@ def test_subclasses_and_keywords():
     class Pair(tuple):
         pass
 
-    assert _scan.demojize(string=Text(THUMBS), language=Text("es"), delimiters=Pair(("<", ">"))) == \
-        "<pulgar_hacia_arriba>"
+    assert (
+        _scan.demojize(string=Text(THUMBS), language=Text("es"), delimiters=Pair(("<", ">"))) == "<pulgar_hacia_arriba>"
+    )
 
 
 def test_language_is_keyword_only():

@@ -7,10 +7,10 @@ import pytest
 import _scan
 from support import expect_notes
 
-THUMBS = "\U0001F44D"
-DOG = "\U0001F415"
-DOG_FACE = "\U0001F436"
-COTE_D_IVOIRE = "\U0001F1E8\U0001F1EE"
+THUMBS = "\U0001f44d"
+DOG = "\U0001f415"
+DOG_FACE = "\U0001f436"
+COTE_D_IVOIRE = "\U0001f1e8\U0001f1ee"
 
 # (text, keyword arguments, expected)
 CASES = [
@@ -32,7 +32,7 @@ CASES = [
     (":dog:\0:dog:", {}, DOG + "\0" + DOG),
     (THUMBS + ":dog:" + THUMBS, {}, THUMBS + DOG + THUMBS),
     (":keycap_#:", {}, "#\ufe0f\u20e3"),
-    (":A_button_(blood_type):", {}, "\U0001F170\ufe0f"),
+    (":A_button_(blood_type):", {}, "\U0001f170\ufe0f"),
     # Where the next attempt starts: one character after a failed opening delimiter.
     ("::thumbs_up:", {}, ":" + THUMBS),
     (":xyz:dog:", {}, ":xyz" + DOG),
@@ -57,7 +57,7 @@ CASES = [
     (":dog_face", {"delimiters": (":", "_face")}, DOG),
     (":dog_facedog", {"delimiters": (":", "dog")}, DOG_FACE),
     ("\u00e9dog\u00e9", {"delimiters": ("\u00e9", "\u00e9")}, DOG),
-    ("\U0001F600dog\U0001F600", {"delimiters": ("\U0001F600", "\U0001F600")}, DOG),
+    ("\U0001f600dog\U0001f600", {"delimiters": ("\U0001f600", "\U0001f600")}, DOG),
     ("dog", {"delimiters": ("dog", "dog")}, "dog"),
     # Languages and aliases.
     (":dog:", {"language": "alias"}, DOG_FACE),
@@ -67,31 +67,35 @@ CASES = [
     (":+1:", {}, ":+1:"),
     (":thumbsup:", {}, ":thumbsup:"),
     (":thumbs_up:", {"language": "alias"}, THUMBS),
-    (":beetle:", {}, "\U0001FAB2"),
-    (":beetle:", {"language": "alias"}, "\U0001F41E"),
+    (":beetle:", {}, "\U0001fab2"),
+    (":beetle:", {"language": "alias"}, "\U0001f41e"),
     (":イヌ:", {"language": "ja"}, DOG),
     (":собака:", {"language": "ru"}, DOG),
-    (":medalla_de_oro:", {"language": "es"}, "\U0001F947"),
+    (":medalla_de_oro:", {"language": "es"}, "\U0001f947"),
     (":1st_place_medal:", {"language": "es"}, ":1st_place_medal:"),
     (":medalla_de_oro:", {}, ":medalla_de_oro:"),
     (":keycap_0:", {"language": "id"}, "0\ufe0f\u20e3"),
     (":keycap_#:", {"language": "id"}, "#\ufe0f\u20e3"),
     (":keycap_*:", {"language": "id"}, "*\ufe0f\u20e3"),
-    (":keycap_10:", {"language": "id"}, "\U0001F51F"),
-    (":symbol_geldautomat:", {"language": "de"}, "\U0001F3E7"),
+    (":keycap_10:", {"language": "id"}, "\U0001f51f"),
+    (":symbol_geldautomat:", {"language": "de"}, "\U0001f3e7"),
     (":symbol_geldautomat“:", {"language": "de"}, ":symbol_geldautomat“:"),
-    (":日文的“这里”按钮:", {"language": "zh"}, "\U0001F201"),
-    (":ii_группа_крови:", {"language": "ru"}, "\U0001F170\ufe0f"),
+    (":日文的“这里”按钮:", {"language": "zh"}, "\U0001f201"),
+    (":ii_группа_крови:", {"language": "ru"}, "\U0001f170\ufe0f"),
     (":II_группа_крови:", {"language": "ru"}, ":II_группа_крови:"),
     # Normalisation of the name, and the characters a name may hold.
     (":Côte_d’Ivoire:", {}, COTE_D_IVOIRE),
     (":Co\u0302te_d’Ivoire:", {}, COTE_D_IVOIRE),
     (":Côte_d'Ivoire:", {}, ":Côte_d'Ivoire:"),
-    (":São_Tomé_&_Príncipe:", {}, "\U0001F1F8\U0001F1F9"),
-    (":Sa\u0303o_Tome\u0301_&_Pri\u0301ncipe:", {}, "\U0001F1F8\U0001F1F9"),
+    (":São_Tomé_&_Príncipe:", {}, "\U0001f1f8\U0001f1f9"),
+    (":Sa\u0303o_Tome\u0301_&_Pri\u0301ncipe:", {}, "\U0001f1f8\U0001f1f9"),
     # Full-width letters are letters and fold to ASCII; the full-width low line is no name character.
     (":\uff44\uff4f\uff47:", {}, DOG),
-    (":\uff54\uff48\uff55\uff4d\uff42\uff53\uff3f\uff55\uff50:", {}, ":\uff54\uff48\uff55\uff4d\uff42\uff53\uff3f\uff55\uff50:"),
+    (
+        ":\uff54\uff48\uff55\uff4d\uff42\uff53\uff3f\uff55\uff50:",
+        {},
+        ":\uff54\uff48\uff55\uff4d\uff42\uff53\uff3f\uff55\uff50:",
+    ),
     # A candidate far longer than any name, of letters or of combining marks.
     (":" + "\u0301" * 5000 + ":", {}, ":" + "\u0301" * 5000 + ":"),
     (":" + "a" * 5000 + ":", {}, ":" + "a" * 5000 + ":"),
@@ -102,7 +106,7 @@ CASES = [
 # Characters of Latin-1, of the 2-byte and of the 4-byte range that are no
 # name character: around a case they give its text each form the interpreter
 # keeps a str in, and change nothing else.
-WIDENERS = {"latin1": "\xa0", "ucs2": "\u3000", "ucs4": "\U0001F600"}
+WIDENERS = {"latin1": "\xa0", "ucs2": "\u3000", "ucs4": "\U0001f600"}
 
 
 @pytest.mark.parametrize("widener", WIDENERS.values(), ids=WIDENERS.keys())
@@ -116,18 +120,24 @@ def test_cases_in_every_str_form(widener):
 # A result is in the narrowest form that holds it, like every str the
 # interpreter makes, even where only the replaced names or delimiters needed a
 # wider one (str equality compares the forms first).
-SCRIPT_A = "\U0001D49C"
+SCRIPT_A = "\U0001d49c"
 
 
-@pytest.mark.parametrize("text, keywords, expected", [
-    (SCRIPT_A + "copyright" + SCRIPT_A, {"delimiters": (SCRIPT_A, SCRIPT_A)}, "\xa9\ufe0f"),
-    ("x" + SCRIPT_A + "copyright" + SCRIPT_A + "y", {"delimiters": (SCRIPT_A, SCRIPT_A), "variant": "text_type"},
-     "x\xa9\ufe0ey"),
-    (":значок_защиты_авторского_права:", {"language": "ru"}, "\xa9\ufe0f"),
-    ("\xe9:copyright:\xe9", {}, "\xe9\xa9\ufe0f\xe9"),
-    ("\xe9:dog:", {}, "\xe9" + DOG),
-    ("\u3000" * 3 + SCRIPT_A + "dog" + SCRIPT_A, {"delimiters": (SCRIPT_A, SCRIPT_A)}, "\u3000" * 3 + DOG),
-])
+@pytest.mark.parametrize(
+    "text, keywords, expected",
+    [
+        (SCRIPT_A + "copyright" + SCRIPT_A, {"delimiters": (SCRIPT_A, SCRIPT_A)}, "\xa9\ufe0f"),
+        (
+            "x" + SCRIPT_A + "copyright" + SCRIPT_A + "y",
+            {"delimiters": (SCRIPT_A, SCRIPT_A), "variant": "text_type"},
+            "x\xa9\ufe0ey",
+        ),
+        (":значок_защиты_авторского_права:", {"language": "ru"}, "\xa9\ufe0f"),
+        ("\xe9:copyright:\xe9", {}, "\xe9\xa9\ufe0f\xe9"),
+        ("\xe9:dog:", {}, "\xe9" + DOG),
+        ("\u3000" * 3 + SCRIPT_A + "dog" + SCRIPT_A, {"delimiters": (SCRIPT_A, SCRIPT_A)}, "\u3000" * 3 + DOG),
+    ],
+)
 def test_result_takes_the_narrowest_form(text, keywords, expected):
     result = _scan.emojize(text, **keywords)
     assert result == expected
@@ -138,14 +148,17 @@ def test_result_takes_the_narrowest_form(text, keywords, expected):
 # apart: both give each name's emoji, in the narrowest form. (A call holds its
 # list of replacements only for a text with few names for its length; a denser
 # one is scanned once to measure the result and once to write it.)
-@pytest.mark.parametrize("piece, keywords, emitted", [
-    (":dog:", {}, DOG),
-    (":ox::xx:", {}, "\U0001F402:xx:"),
-    (":Aquarius:", {"variant": "text_type"}, "\u2652\ufe0e"),
-    ("\xe9:red_heart:", {}, "\xe9\u2764\ufe0f"),
-    (SCRIPT_A + "copyright" + SCRIPT_A, {"delimiters": (SCRIPT_A, SCRIPT_A)}, "\xa9\ufe0f"),
-    ("<dog>\u3000", {"language": "alias", "delimiters": ("<", ">")}, DOG_FACE + "\u3000"),
-])
+@pytest.mark.parametrize(
+    "piece, keywords, emitted",
+    [
+        (":dog:", {}, DOG),
+        (":ox::xx:", {}, "\U0001f402:xx:"),
+        (":Aquarius:", {"variant": "text_type"}, "\u2652\ufe0e"),
+        ("\xe9:red_heart:", {}, "\xe9\u2764\ufe0f"),
+        (SCRIPT_A + "copyright" + SCRIPT_A, {"delimiters": (SCRIPT_A, SCRIPT_A)}, "\xa9\ufe0f"),
+        ("<dog>\u3000", {"language": "alias", "delimiters": ("<", ">")}, DOG_FACE + "\u3000"),
+    ],
+)
 @pytest.mark.parametrize("count", [1, 100, 10_000])
 @pytest.mark.parametrize("spacing", [0, 40])
 def test_dense_and_sparse_names(piece, keywords, emitted, count, spacing):
@@ -170,15 +183,15 @@ VARIANT_CASES = [
     ("thumbs_up", "text_type", THUMBS + "\ufe0e"),
     ("thumbs_up", "emoji_type", THUMBS + "\ufe0f"),
     ("copyright", "text_type", "\u00a9\ufe0e"),
-    ("A_button_(blood_type)", "text_type", "\U0001F170\ufe0e"),
+    ("A_button_(blood_type)", "text_type", "\U0001f170\ufe0e"),
     ("red_heart", None, "\u2764\ufe0f"),
     ("Aquarius", None, "\u2652"),
     # Unflagged records stay as stored whatever the variant.
-    ("grinning_face", "text_type", "\U0001F600"),
-    ("grinning_face", "emoji_type", "\U0001F600"),
+    ("grinning_face", "text_type", "\U0001f600"),
+    ("grinning_face", "emoji_type", "\U0001f600"),
     ("keycap_1", "text_type", "1\ufe0f\u20e3"),
-    ("thumbs_up_medium_skin_tone", "text_type", THUMBS + "\U0001F3FD"),
-    ("Chile", "emoji_type", "\U0001F1E8\U0001F1F1"),
+    ("thumbs_up_medium_skin_tone", "text_type", THUMBS + "\U0001f3fd"),
+    ("Chile", "emoji_type", "\U0001f1e8\U0001f1f1"),
 ]
 
 
@@ -193,16 +206,19 @@ VARIANT_MESSAGE = "variant must be None, 'text_type' or 'emoji_type', not "
 
 
 # (variant, how the message shows it)
-@pytest.mark.parametrize("variant, quoted", [
-    ("TEXT_TYPE", '"TEXT_TYPE"'),
-    ("text", '"text"'),
-    ("", '""'),
-    (" text_type", '" text_type"'),
-    ("emoji_type\0", '"emoji_type\\0"'),
-    ('say "hi"', '"say \\"hi\\""'),
-    ("a\nb\tc\r\\", '"a\\nb\\tc\\r\\\\"'),
-    ("e\u0301 \u00a0\u200b'", '"e\\u{301} \\u{a0}\\u{200b}\'"'),
-])
+@pytest.mark.parametrize(
+    "variant, quoted",
+    [
+        ("TEXT_TYPE", '"TEXT_TYPE"'),
+        ("text", '"text"'),
+        ("", '""'),
+        (" text_type", '" text_type"'),
+        ("emoji_type\0", '"emoji_type\\0"'),
+        ('say "hi"', '"say \\"hi\\""'),
+        ("a\nb\tc\r\\", '"a\\nb\\tc\\r\\\\"'),
+        ("e\u0301 \u00a0\u200b'", '"e\\u{301} \\u{a0}\\u{200b}\'"'),
+    ],
+)
 def test_bad_variant_message(variant, quoted):
     with pytest.raises(ValueError) as info:
         _scan.emojize(":dog:", variant=variant)
@@ -210,9 +226,17 @@ def test_bad_variant_message(variant, quoted):
     assert not hasattr(info.value, "__notes__")
 
 
-@pytest.mark.parametrize("language, quoted", [
-    ("EN", '"EN"'), ("En", '"En"'), (" en", '" en"'), ("en-US", '"en-US"'), ("english", '"english"'), ("", '""'),
-])
+@pytest.mark.parametrize(
+    "language, quoted",
+    [
+        ("EN", '"EN"'),
+        ("En", '"En"'),
+        (" en", '" en"'),
+        ("en-US", '"en-US"'),
+        ("english", '"english"'),
+        ("", '""'),
+    ],
+)
 def test_unsupported_language(language, quoted):
     with pytest.raises(ValueError) as info:
         _scan.emojize("no names", language=language)
@@ -244,17 +268,26 @@ def test_order_of_argument_errors(text, keywords, message):
 # in parameter order, before any value is checked.
 CONVERSION_CASES = [
     ((None,), {}, TypeError, "'None' is not an instance of 'str'", "string"),
-    ((1,), {"language": 1, "delimiters": 1, "variant": 1}, TypeError, "'int' object is not an instance of 'str'",
-     "string"),
+    (
+        (1,),
+        {"language": 1, "delimiters": 1, "variant": 1},
+        TypeError,
+        "'int' object is not an instance of 'str'",
+        "string",
+    ),
     (("a",), {"language": None}, TypeError, "'None' is not an instance of 'str'", "language"),
     (("a",), {"language": 1, "delimiters": 1}, TypeError, "'int' object is not an instance of 'str'", "language"),
     (("a",), {"delimiters": None}, TypeError, "'None' is not an instance of 'tuple'", "delimiters"),
     (("a",), {"delimiters": [":", ":"]}, TypeError, "'list' object is not an instance of 'tuple'", "delimiters"),
     (("a",), {"delimiters": ":"}, TypeError, "'str' object is not an instance of 'tuple'", "delimiters"),
-    (("a",), {"delimiters": (":",)}, ValueError, "expected tuple of length 2, but got tuple of length 1",
-     "delimiters"),
-    (("a",), {"delimiters": (":", ":", ":")}, ValueError, "expected tuple of length 2, but got tuple of length 3",
-     "delimiters"),
+    (("a",), {"delimiters": (":",)}, ValueError, "expected tuple of length 2, but got tuple of length 1", "delimiters"),
+    (
+        ("a",),
+        {"delimiters": (":", ":", ":")},
+        ValueError,
+        "expected tuple of length 2, but got tuple of length 3",
+        "delimiters",
+    ),
     (("a",), {"delimiters": ()}, ValueError, "expected tuple of length 2, but got tuple of length 0", "delimiters"),
     (("a",), {"delimiters": (":", None)}, TypeError, "'None' is not an instance of 'str'", "delimiters"),
     (("a",), {"delimiters": (b":", ":")}, TypeError, "'bytes' object is not an instance of 'str'", "delimiters"),
@@ -263,12 +296,17 @@ CONVERSION_CASES = [
     (("a",), {"variant": b"text_type"}, TypeError, "'bytes' object is not an instance of 'str'", "variant"),
     # A conversion failure wins over an unsupported language: conversions come first.
     (("a",), {"language": "xx", "variant": 1}, TypeError, "'int' object is not an instance of 'str'", "variant"),
-    (("a",), {"language": "xx", "delimiters": ("",)}, ValueError,
-     "expected tuple of length 2, but got tuple of length 1", "delimiters"),
+    (
+        ("a",),
+        {"language": "xx", "delimiters": ("",)},
+        ValueError,
+        "expected tuple of length 2, but got tuple of length 1",
+        "delimiters",
+    ),
     (("\ud800",), {}, UnicodeEncodeError, None, "string"),
     # A lone surrogate anywhere in the text, of either wide form, and before any other failure.
     ((":dog:" * 1000 + "\udfff",), {}, UnicodeEncodeError, None, "string"),
-    (("\U0001F600:dog:\ud800",), {}, UnicodeEncodeError, None, "string"),
+    (("\U0001f600:dog:\ud800",), {}, UnicodeEncodeError, None, "string"),
     (("\ud800",), {"language": 1, "delimiters": ("", "")}, UnicodeEncodeError, None, "string"),
     (("a",), {"language": "\udfff"}, UnicodeEncodeError, None, "language"),
     (("a",), {"delimiters": (":", "\ud800")}, UnicodeEncodeError, None, "delimiters"),
@@ -286,13 +324,16 @@ def test_conversion_errors(args, keywords, kind, message, parameter):
     expect_notes(info.value, f"while processing '{parameter}'")
 
 
-@pytest.mark.parametrize("args, keywords, message", [
-    (("a", "en"), {}, "emojize() takes 1 positional arguments but 2 were given"),
-    ((), {"language": "en"}, "emojize() missing 1 required positional argument: 'string'"),
-    (("a",), {"string": "b"}, "emojize() got multiple values for argument 'string'"),
-    (("a",), {"unique": True}, "emojize() got an unexpected keyword argument 'unique'"),
-    (("a",), {"Variant": None}, "emojize() got an unexpected keyword argument 'Variant'"),
-])
+@pytest.mark.parametrize(
+    "args, keywords, message",
+    [
+        (("a", "en"), {}, "emojize() takes 1 positional arguments but 2 were given"),
+        ((), {"language": "en"}, "emojize() missing 1 required positional argument: 'string'"),
+        (("a",), {"string": "b"}, "emojize() got multiple values for argument 'string'"),
+        (("a",), {"unique": True}, "emojize() got an unexpected keyword argument 'unique'"),
+        (("a",), {"Variant": None}, "emojize() got an unexpected keyword argument 'Variant'"),
+    ],
+)
 def test_binding_errors(args, keywords, message):
     with pytest.raises(TypeError) as info:
         _scan.emojize(*args, **keywords)
@@ -308,8 +349,12 @@ class Pair(tuple):
 
 
 def test_subclasses_are_their_values():
-    assert _scan.emojize(Text("<dog>"), language=Text("alias"), delimiters=Pair((Text("<"), Text(">"))),
-                         variant=Text("text_type")) == DOG_FACE
+    assert (
+        _scan.emojize(
+            Text("<dog>"), language=Text("alias"), delimiters=Pair((Text("<"), Text(">"))), variant=Text("text_type")
+        )
+        == DOG_FACE
+    )
     assert _scan.emojize(string=":dog:") == DOG
 
 

@@ -41,26 +41,49 @@ class ModuleDefSlot(ctypes.Structure):
 
 
 class Slot(ctypes.Structure):  # PySlot, 3.15
-    _fields_ = [("sl_id", ctypes.c_uint16), ("sl_flags", ctypes.c_uint16), ("sl_reserved", ctypes.c_uint32),
-                ("sl_ptr", ctypes.c_void_p)]
+    _fields_ = [
+        ("sl_id", ctypes.c_uint16),
+        ("sl_flags", ctypes.c_uint16),
+        ("sl_reserved", ctypes.c_uint32),
+        ("sl_ptr", ctypes.c_void_p),
+    ]
 
 
 class AbiInfo(ctypes.Structure):  # PyABIInfo, 3.15
-    _fields_ = [("major", ctypes.c_uint8), ("minor", ctypes.c_uint8), ("flags", ctypes.c_uint16),
-                ("build_version", ctypes.c_uint32), ("abi_version", ctypes.c_uint32)]
+    _fields_ = [
+        ("major", ctypes.c_uint8),
+        ("minor", ctypes.c_uint8),
+        ("flags", ctypes.c_uint16),
+        ("build_version", ctypes.c_uint32),
+        ("abi_version", ctypes.c_uint32),
+    ]
 
 
 class ModuleDef(ctypes.Structure):  # PyModuleDef of the build with a GIL
-    _fields_ = [("ob_refcnt", ctypes.c_ssize_t), ("ob_type", ctypes.c_void_p), ("m_init", ctypes.c_void_p),
-                ("m_index", ctypes.c_ssize_t), ("m_copy", ctypes.c_void_p), ("m_name", ctypes.c_void_p),
-                ("m_doc", ctypes.c_void_p), ("m_size", ctypes.c_ssize_t), ("m_methods", ctypes.c_void_p),
-                ("m_slots", ctypes.c_void_p), ("m_traverse", ctypes.c_void_p), ("m_clear", ctypes.c_void_p),
-                ("m_free", ctypes.c_void_p)]
+    _fields_ = [
+        ("ob_refcnt", ctypes.c_ssize_t),
+        ("ob_type", ctypes.c_void_p),
+        ("m_init", ctypes.c_void_p),
+        ("m_index", ctypes.c_ssize_t),
+        ("m_copy", ctypes.c_void_p),
+        ("m_name", ctypes.c_void_p),
+        ("m_doc", ctypes.c_void_p),
+        ("m_size", ctypes.c_ssize_t),
+        ("m_methods", ctypes.c_void_p),
+        ("m_slots", ctypes.c_void_p),
+        ("m_traverse", ctypes.c_void_p),
+        ("m_clear", ctypes.c_void_p),
+        ("m_free", ctypes.c_void_p),
+    ]
 
 
 class DlInfo(ctypes.Structure):
-    _fields_ = [("dli_fname", ctypes.c_char_p), ("dli_fbase", ctypes.c_void_p), ("dli_sname", ctypes.c_char_p),
-                ("dli_saddr", ctypes.c_void_p)]
+    _fields_ = [
+        ("dli_fname", ctypes.c_char_p),
+        ("dli_fbase", ctypes.c_void_p),
+        ("dli_sname", ctypes.c_char_p),
+        ("dli_saddr", ctypes.c_void_p),
+    ]
 
 
 def entry_point(library, name):
@@ -118,7 +141,7 @@ def check_slot_value(slot_id, value, module_def):
         fresh = types.ModuleType("_scan")
         assert ctypes.PYFUNCTYPE(ctypes.c_int, ctypes.py_object)(value)(fresh) == 0
         assert fresh.__all__ == _scan.__all__ and fresh.__all__ is not _scan.__all__
-        assert fresh.emoji_count("\U0001F44D\U0001F44D", unique=True) == 1
+        assert fresh.emoji_count("\U0001f44d\U0001f44d", unique=True) == 1
     elif slot_id == ABI:
         info = AbiInfo.from_address(value)
         # Format 1.0; flags 2: built for the interpreter with a GIL, full API.
@@ -215,8 +238,9 @@ def import_copy_without(symbol, tmp_path):
     folder.mkdir()
     (folder / os.path.basename(_scan.__file__)).write_bytes(image.replace(name, b"X" + name[1:]))
     tests = os.path.dirname(os.path.abspath(__file__))
-    result = subprocess.run([sys.executable, "-c", PROBE, str(folder), tests], capture_output=True, text=True,
-                            cwd=str(tmp_path))
+    result = subprocess.run(
+        [sys.executable, "-c", PROBE, str(folder), tests], capture_output=True, text=True, cwd=str(tmp_path)
+    )
     assert result.returncode == 0, result.stderr
     return json.loads(result.stdout)
 

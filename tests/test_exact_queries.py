@@ -10,34 +10,34 @@ CASES = [
     ("#", False, None),
     ("1", False, None),
     ("*", False, None),
-    ("\U0001F1E6", False, None),              # a single regional indicator
+    ("\U0001f1e6", False, None),  # a single regional indicator
     ("a", False, None),
     ("abc", False, None),
-    ("\U0001F600\U0001F600", False, None),    # two emoji
-    ("\U0001F600\ufe0f", False, None),        # not a stored sequence
-    (" \U0001F600", False, None),
-    ("\U0001F600 ", False, None),
-    ("\U0001F600", True, "fully_qualified"),
+    ("\U0001f600\U0001f600", False, None),  # two emoji
+    ("\U0001f600\ufe0f", False, None),  # not a stored sequence
+    (" \U0001f600", False, None),
+    ("\U0001f600 ", False, None),
+    ("\U0001f600", True, "fully_qualified"),
     ("\u263a\ufe0f", True, "fully_qualified"),
     ("\u263a", True, "unqualified"),
     ("#\ufe0f\u20e3", True, "fully_qualified"),
     ("#\u20e3", True, "unqualified"),
-    ("\U0001F3FB", True, "component"),
-    ("\U0001F9B0", True, "component"),
-    ("\U0001F44B\U0001F3FB", True, "fully_qualified"),
+    ("\U0001f3fb", True, "component"),
+    ("\U0001f9b0", True, "component"),
+    ("\U0001f44b\U0001f3fb", True, "fully_qualified"),
     ("\u00a9", True, "unqualified"),
     ("\u00a9\ufe0f", True, "fully_qualified"),
-    ("\U0001F170", True, "unqualified"),
-    ("\U0001F468\u200d\u2764\u200d\U0001F468", True, "minimally_qualified"),
-    ("\U0001F441\ufe0f\u200d\U0001F5E8\ufe0f", True, "fully_qualified"),
-    ("\U0001F441\u200d\U0001F5E8\ufe0f", True, "unqualified"),
-    ("\U0001F441\ufe0f\u200d\U0001F5E8", True, "minimally_qualified"),
-    ("\U0001F441\u200d\U0001F5E8", True, "unqualified"),
-    ("\U0001F1E6\U0001F1FD", True, "fully_qualified"),  # Åland Islands, the last record
-    ("\U0001F947", True, "fully_qualified"),            # first-place medal, the first record
-    ("\U0001F3F4\U000E0067\U000E0062\U000E0065\U000E006E\U000E0067\U000E007F", True, "fully_qualified"),
-    ("\U0001F3F4\U000E0067\U000E0062\U000E0065\U000E006E\U000E0067", False, None),  # tag sequence cut short
-    ("\U0001F1E6\U0001F1E7", False, None),    # two regional indicators that are no flag
+    ("\U0001f170", True, "unqualified"),
+    ("\U0001f468\u200d\u2764\u200d\U0001f468", True, "minimally_qualified"),
+    ("\U0001f441\ufe0f\u200d\U0001f5e8\ufe0f", True, "fully_qualified"),
+    ("\U0001f441\u200d\U0001f5e8\ufe0f", True, "unqualified"),
+    ("\U0001f441\ufe0f\u200d\U0001f5e8", True, "minimally_qualified"),
+    ("\U0001f441\u200d\U0001f5e8", True, "unqualified"),
+    ("\U0001f1e6\U0001f1fd", True, "fully_qualified"),  # Åland Islands, the last record
+    ("\U0001f947", True, "fully_qualified"),  # first-place medal, the first record
+    ("\U0001f3f4\U000e0067\U000e0062\U000e0065\U000e006e\U000e0067\U000e007f", True, "fully_qualified"),
+    ("\U0001f3f4\U000e0067\U000e0062\U000e0065\U000e006e\U000e0067", False, None),  # tag sequence cut short
+    ("\U0001f1e6\U0001f1e7", False, None),  # two regional indicators that are no flag
 ]
 
 
@@ -54,8 +54,8 @@ def test_exact_queries(text, expected, status):
 
 
 def test_every_status_name_comes_back_as_a_new_equal_str():
-    a = _scan.emoji_status("\U0001F600")
-    b = _scan.emoji_status("\U0001F600")
+    a = _scan.emoji_status("\U0001f600")
+    b = _scan.emoji_status("\U0001f600")
     assert a == b == "fully_qualified" and type(a) is str
 
 

@@ -6,8 +6,8 @@ import _scan
 from emoji_reference import generated_texts
 from support import expect_notes
 
-SMILE = "\U0001F600"
-GRIN = "\U0001F601"
+SMILE = "\U0001f600"
+GRIN = "\U0001f601"
 HEART = "\u2764"
 RED_HEART = "\u2764\ufe0f"
 KEYCAP_ONE = "1\ufe0f\u20e3"
@@ -23,7 +23,7 @@ CASES = [
     (HEART + RED_HEART, [(HEART, 0, 1), (RED_HEART, 1, 3)], [HEART, RED_HEART], 2, 2),
     (KEYCAP_ONE, [(KEYCAP_ONE, 0, 3)], [KEYCAP_ONE], 1, 1),
     ("1", [], [], 0, 0),
-    ("\ufe0f\u200d\U0001F1E6", [], [], 0, 0),
+    ("\ufe0f\u200d\U0001f1e6", [], [], 0, 0),
 ]
 
 
@@ -65,6 +65,7 @@ def test_numpy_booleans_are_flags():
 
 def bool_type_whose(attribute, raises):
     """A numpy-like boolean type (module "numpy", name "bool_") whose attribute raises when read."""
+
     class Meta(type):
         def __getattribute__(cls, name):
             if name == attribute:
@@ -72,6 +73,7 @@ def bool_type_whose(attribute, raises):
             if name == "__module__":
                 return "numpy"
             return super().__getattribute__(name)
+
     return Meta("bool_", (), {"__bool__": lambda self: True})
 
 
@@ -96,12 +98,15 @@ def test_a_flag_type_without_its_names_is_no_numpy_boolean(attribute):
     assert _scan.emoji_count(SMILE * 2, unique=bool_type_whose("__doc__", AttributeError())()) == 1
 
 
-@pytest.mark.parametrize("value, message", [
-    (1, "'int' object is not an instance of 'bool'"),
-    (None, "'None' is not an instance of 'bool'"),
-    ("yes", "'str' object is not an instance of 'bool'"),
-    (0.0, "'float' object is not an instance of 'bool'"),
-])
+@pytest.mark.parametrize(
+    "value, message",
+    [
+        (1, "'int' object is not an instance of 'bool'"),
+        (None, "'None' is not an instance of 'bool'"),
+        ("yes", "'str' object is not an instance of 'bool'"),
+        (0.0, "'float' object is not an instance of 'bool'"),
+    ],
+)
 def test_unique_refused(value, message):
     with pytest.raises(TypeError) as caught:
         _scan.emoji_count(SMILE, unique=value)
@@ -140,5 +145,5 @@ def test_generated_texts_are_listed_and_counted_consistently():
         end = 0
         for m in listed:
             assert end <= m["match_start"] < m["match_end"]
-            assert text[m["match_start"]:m["match_end"]] == m["emoji"]
+            assert text[m["match_start"] : m["match_end"]] == m["emoji"]
             end = m["match_end"]

@@ -14,8 +14,19 @@ import pytest
 import _scan
 from support import expect_notes, function
 
-FUNCTIONS = ["demojize", "emojize", "replace_emoji", "emoji_list", "distinct_emoji_list", "emoji_count",
-             "is_emoji", "purely_emoji", "version", "get_emoji_by_name", "emoji_status"]
+FUNCTIONS = [
+    "demojize",
+    "emojize",
+    "replace_emoji",
+    "emoji_list",
+    "distinct_emoji_list",
+    "emoji_count",
+    "is_emoji",
+    "purely_emoji",
+    "version",
+    "get_emoji_by_name",
+    "emoji_status",
+]
 
 SIGNATURES = {
     "demojize": '(string, *, language="en", delimiters=...)',
@@ -53,8 +64,9 @@ def test_function_objects(name):
     assert f.__self__ is None
     assert f.__text_signature__ == SIGNATURES[name]
     if name == "emoji_status":
-        assert f.__doc__ == ('The status of an emoji: "component", "fully_qualified",\n'
-                             '"minimally_qualified", or "unqualified".')
+        assert f.__doc__ == (
+            'The status of an emoji: "component", "fully_qualified",\n"minimally_qualified", or "unqualified".'
+        )
     else:
         assert f.__doc__ is None
 
@@ -67,7 +79,7 @@ def test_every_module_object_gets_its_own_lists():
     assert second is not _scan
     assert second.LANGUAGES == _scan.LANGUAGES and second.LANGUAGES is not _scan.LANGUAGES
     assert second.__all__ == _scan.__all__ and second.__all__ is not _scan.__all__
-    assert second.is_emoji("\U0001F600") is True
+    assert second.is_emoji("\U0001f600") is True
 
 
 # (function, args, kwargs, message)
@@ -125,14 +137,31 @@ CONVERSION_CASES = [
     ("is_emoji", (Outer.Inner(),), {}, TypeError, "'Outer.Inner' object is not an instance of 'str'", "string"),
     ("emoji_status", ("\ud800",), {}, UnicodeEncodeError, None, "string"),
     ("emojize", ("a",), {"language": None}, TypeError, "'None' is not an instance of 'str'", "language"),
-    ("demojize", ("a",), {"delimiters": [":", ":"]}, TypeError, "'list' object is not an instance of 'tuple'",
-     "delimiters"),
-    ("demojize", ("a",), {"delimiters": (":",)}, ValueError,
-     "expected tuple of length 2, but got tuple of length 1", "delimiters"),
-    ("emojize", ("a",), {"delimiters": (":", ":", ":")}, ValueError,
-     "expected tuple of length 2, but got tuple of length 3", "delimiters"),
-    ("demojize", ("a",), {"delimiters": (":", 1)}, TypeError, "'int' object is not an instance of 'str'",
-     "delimiters"),
+    (
+        "demojize",
+        ("a",),
+        {"delimiters": [":", ":"]},
+        TypeError,
+        "'list' object is not an instance of 'tuple'",
+        "delimiters",
+    ),
+    (
+        "demojize",
+        ("a",),
+        {"delimiters": (":",)},
+        ValueError,
+        "expected tuple of length 2, but got tuple of length 1",
+        "delimiters",
+    ),
+    (
+        "emojize",
+        ("a",),
+        {"delimiters": (":", ":", ":")},
+        ValueError,
+        "expected tuple of length 2, but got tuple of length 3",
+        "delimiters",
+    ),
+    ("demojize", ("a",), {"delimiters": (":", 1)}, TypeError, "'int' object is not an instance of 'str'", "delimiters"),
     ("demojize", ("a",), {"delimiters": None}, TypeError, "'None' is not an instance of 'tuple'", "delimiters"),
     ("emojize", ("a",), {"variant": 1}, TypeError, "'int' object is not an instance of 'str'", "variant"),
     ("emoji_count", ("a",), {"unique": 1}, TypeError, "'int' object is not an instance of 'bool'", "unique"),
@@ -159,8 +188,10 @@ EXPECTED_TYPES = {"delimiters": "tuple", "unique": "bool"}
 NOTELESS = {"replace"}
 
 
-@pytest.mark.parametrize("name, parameter", [(f, p) for f in FUNCTIONS if hasattr(_scan, f)
-                                             for p in inspect.signature(getattr(_scan, f)).parameters])
+@pytest.mark.parametrize(
+    "name, parameter",
+    [(f, p) for f in FUNCTIONS if hasattr(_scan, f) for p in inspect.signature(getattr(_scan, f)).parameters],
+)
 def test_every_parameter_names_itself_in_its_note(name, parameter):
     # Each parameter of each function, as its text signature lists it, wrong on its own.
     signature = inspect.signature(function(name))
@@ -232,6 +263,7 @@ def test_interpreters_of_concurrent_interpreters():
         return
     from concurrent import interpreters
     import _interpreters
+
     setup = f"import sys\nsys.path[:] = {sys.path!r}\n"
     isolated = interpreters.create()
     try:
@@ -243,25 +275,32 @@ def test_interpreters_of_concurrent_interpreters():
         isolated.close()
     shared = _interpreters.create("legacy")
     try:
-        failure = _interpreters.exec(shared, setup + textwrap.dedent("""
+        failure = _interpreters.exec(
+            shared,
+            setup
+            + textwrap.dedent("""
             import _scan
             assert _scan.demojize("I \u2764\ufe0f you") == "I :red_heart: you"
             assert _scan.__all__[-1] == "UNICODE_VERSION" and _scan.LANGUAGES[0] == "en"
-        """))
+        """),
+        )
         assert failure is None, failure
     finally:
         _interpreters.destroy(shared)
-    assert _scan.is_emoji("\U0001F600") is True
+    assert _scan.is_emoji("\U0001f600") is True
 
 
 def test_library_exports_only_its_entry_points():
     nm = shutil.which("nm")
     if nm is None:
         pytest.skip("nm is not installed")
-    symbols = subprocess.run([nm, "-D", "--defined-only", _scan.__file__], capture_output=True, text=True,
-                             check=True).stdout.split()
+    symbols = subprocess.run(
+        [nm, "-D", "--defined-only", _scan.__file__], capture_output=True, text=True, check=True
+    ).stdout.split()
     exported = {s for s in symbols if s.startswith("Py")}
     assert "PyInit__scan" in exported
     assert exported <= {"PyInit__scan", "PyModExport__scan"}
     # Beside the Py* entry points, nm lists only the type letters and addresses.
-    assert [s for s in symbols if len(s) > 1 and not s.startswith("Py") and not all(c in "0123456789abcdef" for c in s)] == []
+    assert [
+        s for s in symbols if len(s) > 1 and not s.startswith("Py") and not all(c in "0123456789abcdef" for c in s)
+    ] == []

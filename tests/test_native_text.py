@@ -17,7 +17,7 @@ from support import expect_notes
 TEXTS = {
     "latin1": "caf\u00e9 \u00a9 \u00e0 la cr\u00e8me :red_heart: \u00ae fin",
     "two": "l\u2019\u00e9t\u00e9 \u2122 \u2764\ufe0f :red_heart: \u263a 1\ufe0f\u20e3 \u65e5\u672c",
-    "four": "I \U0001F600 you \u2764\ufe0f :thumbs_up: \U0001F1E8\U0001F1F1 \U0001D400 #\ufe0f\u20e3",
+    "four": "I \U0001f600 you \u2764\ufe0f :thumbs_up: \U0001f1e8\U0001f1f1 \U0001d400 #\ufe0f\u20e3",
 }
 
 
@@ -28,7 +28,7 @@ def fresh(text):
 
 def call_cases(text):
     """(label, call) for every function and the str arguments it takes, each made fresh."""
-    wide = "\u00ab\u2039\U0001F539"
+    wide = "\u00ab\u2039\U0001f539"
     yield "emoji_list", lambda s: _scan.emoji_list(s)
     yield "distinct_emoji_list", lambda s: _scan.distinct_emoji_list(s)
     yield "emoji_count", lambda s: _scan.emoji_count(s)
@@ -36,17 +36,19 @@ def call_cases(text):
     yield "demojize", lambda s: _scan.demojize(s)
     yield "demojize es", lambda s: _scan.demojize(s, language=fresh("es"), delimiters=(fresh(wide), fresh(wide)))
     yield "emojize", lambda s: _scan.emojize(s)
-    yield "emojize delimiters", lambda s: _scan.emojize(s, delimiters=(fresh(wide), fresh("\u00bb")),
-                                                         variant=fresh("text_type"))
+    yield (
+        "emojize delimiters",
+        lambda s: _scan.emojize(s, delimiters=(fresh(wide), fresh("\u00bb")), variant=fresh("text_type")),
+    )
     yield "replace_emoji", lambda s: _scan.replace_emoji(s)
     yield "replace_emoji text", lambda s: _scan.replace_emoji(s, fresh("\u2728\u00e9"))
-    yield "replace_emoji callable", lambda s: _scan.replace_emoji(s, lambda e: e + "\u00e9\U0001F539")
+    yield "replace_emoji callable", lambda s: _scan.replace_emoji(s, lambda e: e + "\u00e9\U0001f539")
     yield "is_emoji", lambda s: _scan.is_emoji(s)
     yield "emoji_status", lambda s: _scan.emoji_status(s)
     yield "purely_emoji", lambda s: _scan.purely_emoji(s)
     yield "version", lambda s: _scan.version(s)
     yield "get_emoji_by_name", lambda s: _scan.get_emoji_by_name(s)
-    yield "language error", lambda s: _scan.demojize(s, language=fresh("\u00e9s\U0001F539"))
+    yield "language error", lambda s: _scan.demojize(s, language=fresh("\u00e9s\U0001f539"))
 
 
 def test_the_texts_have_their_forms():
@@ -75,16 +77,16 @@ def test_no_call_changes_the_size_of_its_arguments(kind):
 
 def test_the_other_str_arguments_keep_their_size():
     values = {
-        "language": fresh("\u00e9\U0001F539"),
-        "opening": fresh("\u00ab\U0001F539"),
+        "language": fresh("\u00e9\U0001f539"),
+        "opening": fresh("\u00ab\U0001f539"),
         "closing": fresh("\u2039"),
         "variant": fresh("\u00e9moji_type"),
         "replacement": fresh("\u2728\u00e9"),
         "name": fresh(":\u00e9t\u00e9:"),
-        "returned": fresh("\U0001F539\u00e9"),
+        "returned": fresh("\U0001f539\u00e9"),
     }
     sizes = {key: sys.getsizeof(value) for key, value in values.items()}
-    text = fresh("\u00e9 \U0001F600 :red_heart:")
+    text = fresh("\u00e9 \U0001f600 :red_heart:")
     with pytest.raises(ValueError):
         _scan.demojize(text, language=values["language"])
     _scan.demojize(text, delimiters=(values["opening"], values["closing"]))
@@ -101,8 +103,8 @@ def test_the_other_str_arguments_keep_their_size():
 # scan reads at once, in both forms that can hold one.
 SURROGATE_TEXTS = [
     prefix + "\ud83d" + suffix
-    for prefix in ("", "a", "\U0001F600", "\u2764\ufe0f" * 3, "x" * 15, "x" * 16, "\u65e5" * 17, "\U0001F600 " * 40)
-    for suffix in ("", "\U0001F600", " tail", "\u65e5" * 9)
+    for prefix in ("", "a", "\U0001f600", "\u2764\ufe0f" * 3, "x" * 15, "x" * 16, "\u65e5" * 17, "\U0001f600 " * 40)
+    for suffix in ("", "\U0001f600", " tail", "\u65e5" * 9)
 ]
 
 # Each function with a second argument that is wrong: the text's error still comes first.

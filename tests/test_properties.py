@@ -19,40 +19,112 @@ SELECTORS = "\ufe0e\ufe0f"
 ZWJ = "\u200d"
 
 WHOLE_EMOJI = [
-    "\U0001F600", "\U0001F44D", "\U0001F44D\U0001F3FD", "\u2764\ufe0f", "\u2764", "\u263a\ufe0f", "\u263a",
-    "\u231a", "\U0001F1FA\U0001F1F8", "\U0001F1E8\U0001F1E6", "#\ufe0f\u20e3", "#\u20e3", "1\ufe0f\u20e3",
-    "*\u20e3", "\U0001F468\u200d\U0001F469\u200d\U0001F467", "\U0001F3F3\ufe0f\u200d\U0001F308",
-    "\U0001F3F3\u200d\U0001F308", "\U0001F441\ufe0f\u200d\U0001F5E8\ufe0f", "\U0001F441\u200d\U0001F5E8",
-    "\U0001F3F4\U000E0067\U000E0062\U000E0073\U000E0063\U000E0074\U000E007F", "\U0001F9D1\u200d\U0001F91D\u200d\U0001F9D1",
-    "\U0001F3FB", "\U0001F9B0", "\U0001F415", "\U0001F436", "\U0001F947", "\u2652", "\U0001FAB2",
+    "\U0001f600",
+    "\U0001f44d",
+    "\U0001f44d\U0001f3fd",
+    "\u2764\ufe0f",
+    "\u2764",
+    "\u263a\ufe0f",
+    "\u263a",
+    "\u231a",
+    "\U0001f1fa\U0001f1f8",
+    "\U0001f1e8\U0001f1e6",
+    "#\ufe0f\u20e3",
+    "#\u20e3",
+    "1\ufe0f\u20e3",
+    "*\u20e3",
+    "\U0001f468\u200d\U0001f469\u200d\U0001f467",
+    "\U0001f3f3\ufe0f\u200d\U0001f308",
+    "\U0001f3f3\u200d\U0001f308",
+    "\U0001f441\ufe0f\u200d\U0001f5e8\ufe0f",
+    "\U0001f441\u200d\U0001f5e8",
+    "\U0001f3f4\U000e0067\U000e0062\U000e0073\U000e0063\U000e0074\U000e007f",
+    "\U0001f9d1\u200d\U0001f91d\u200d\U0001f9d1",
+    "\U0001f3fb",
+    "\U0001f9b0",
+    "\U0001f415",
+    "\U0001f436",
+    "\U0001f947",
+    "\u2652",
+    "\U0001fab2",
 ]
 
 # Emoji bases and pieces of sequences: joiner, selectors, skin tones, regional
 # indicators, keycap parts.
 EMOJI_PIECES = [
-    "\U0001F468", "\U0001F469", "\U0001F467", "\U0001F466", "\U0001F9D1", "\U0001F91D", "\U0001F3F3",
-    "\U0001F3F4", "\U0001F308", "\U0001F525", "\u2640", "\u2642", "\U0001F170", "\u2764", "\u263a",
-    ZWJ, "\ufe0e", "\ufe0f", "\U0001F3FB", "\U0001F3FC", "\U0001F3FD", "\U0001F3FE", "\U0001F3FF",
-    "\U0001F1FA", "\U0001F1F8", "\U0001F1E6", "\U0001F1E8", "\U0001F1EC", "\U0001F1E7",
-    "#", "*", "0", "1", "7", "9", "\u20e3",
+    "\U0001f468",
+    "\U0001f469",
+    "\U0001f467",
+    "\U0001f466",
+    "\U0001f9d1",
+    "\U0001f91d",
+    "\U0001f3f3",
+    "\U0001f3f4",
+    "\U0001f308",
+    "\U0001f525",
+    "\u2640",
+    "\u2642",
+    "\U0001f170",
+    "\u2764",
+    "\u263a",
+    ZWJ,
+    "\ufe0e",
+    "\ufe0f",
+    "\U0001f3fb",
+    "\U0001f3fc",
+    "\U0001f3fd",
+    "\U0001f3fe",
+    "\U0001f3ff",
+    "\U0001f1fa",
+    "\U0001f1f8",
+    "\U0001f1e6",
+    "\U0001f1e8",
+    "\U0001f1ec",
+    "\U0001f1e7",
+    "#",
+    "*",
+    "0",
+    "1",
+    "7",
+    "9",
+    "\u20e3",
 ]
 # Plain text (colons, letters, digits, spaces, combining marks, other scripts) and
 # names between colons, found and not.
-PLAIN = [":", "::", "a", "b", "x", "Z", "_", " ", "\u0301", "\u0302", "\u00e9", "\u4e2d", "\0",
-         ":dog:", ":thumbs_up:", ":red_heart:", ":thumbsup:", ":xyz:", ":keycap_1:"]
+PLAIN = [
+    ":",
+    "::",
+    "a",
+    "b",
+    "x",
+    "Z",
+    "_",
+    " ",
+    "\u0301",
+    "\u0302",
+    "\u00e9",
+    "\u4e2d",
+    "\0",
+    ":dog:",
+    ":thumbs_up:",
+    ":red_heart:",
+    ":thumbsup:",
+    ":xyz:",
+    ":keycap_1:",
+]
 
 tag_character = st.integers(0xE0020, 0xE007F).map(chr)
 whole_emoji = st.sampled_from(WHOLE_EMOJI)
-texts = st.lists(st.one_of(st.sampled_from(EMOJI_PIECES + PLAIN), whole_emoji, tag_character),
-                 max_size=24).map("".join)
+texts = st.lists(st.one_of(st.sampled_from(EMOJI_PIECES + PLAIN), whole_emoji, tag_character), max_size=24).map("".join)
 # Whole emoji with joiners and selectors between them, and some with pieces too: texts
 # that are pure, or nearly so.
 pure_texts = st.lists(st.one_of(whole_emoji, st.sampled_from([ZWJ, *SELECTORS])), max_size=8).map("".join)
 emoji_texts = st.lists(st.one_of(st.sampled_from(EMOJI_PIECES), whole_emoji), max_size=12).map("".join)
 
 # Deterministic: the same examples on every run and no example database on disk.
-law = settings(derandomize=True, database=None, deadline=None, max_examples=200,
-               suppress_health_check=[HealthCheck.too_slow])
+law = settings(
+    derandomize=True, database=None, deadline=None, max_examples=200, suppress_health_check=[HealthCheck.too_slow]
+)
 
 
 def matches(s):
@@ -194,6 +266,7 @@ def test_emojize_undoes_demojize_on_fully_qualified_emoji_and_spaces(s):
 
 def test_emojize_undoes_demojize_for_every_fully_qualified_sequence():
     from emoji_reference import emoji_sequences
+
     demojize, emojize = function("demojize"), function("emojize")
     sequences = sorted(fully_qualified(emoji_sequences()))
     assert len(sequences) > 3000

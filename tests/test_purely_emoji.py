@@ -14,29 +14,29 @@ CASES = [
     ("#", False),
     ("1\ufe0f\u20e3", True),
     ("#\u20e3", True),
-    ("\U0001F600", True),
-    ("\U0001F600 \U0001F600", False),
-    ("\U0001F600a", False),
-    ("a\U0001F600", False),
-    ("\u200d\U0001F600", False),
-    ("\ufe0f\u200d\U0001F600", False),
-    ("\U0001F600\u200d", True),
-    ("\U0001F600\u200d\U0001F600", True),
-    ("\U0001F600\u200d\u200d", True),
-    ("\U0001F600\u200d\u200d\ufe0f\U0001F600\u200d", True),
-    ("\ufe0f\U0001F600", True),
-    ("\U0001F600\ufe0f", True),
-    ("\U0001F3FB", True),
-    ("\U0001F1E6", False),
+    ("\U0001f600", True),
+    ("\U0001f600 \U0001f600", False),
+    ("\U0001f600a", False),
+    ("a\U0001f600", False),
+    ("\u200d\U0001f600", False),
+    ("\ufe0f\u200d\U0001f600", False),
+    ("\U0001f600\u200d", True),
+    ("\U0001f600\u200d\U0001f600", True),
+    ("\U0001f600\u200d\u200d", True),
+    ("\U0001f600\u200d\u200d\ufe0f\U0001f600\u200d", True),
+    ("\ufe0f\U0001f600", True),
+    ("\U0001f600\ufe0f", True),
+    ("\U0001f3fb", True),
+    ("\U0001f1e6", False),
     ("\u20e3", False),
-    ("\U0001F600\u20e3", False),
-    ("\U0001F1FA\U0001F1F8\U0001F1FA\U0001F1F8", True),
-    ("\U0001F1FA\U0001F1F8\U0001F1E6", False),   # a trailing regional indicator is no emoji
-    ("\U0001F468\u200d\U0001F469\u200d\U0001F466", True),
-    ("\U0001F468\u200d\u2764\ufe0f", True),      # an unfinished sequence still cuts into emoji
+    ("\U0001f600\u20e3", False),
+    ("\U0001f1fa\U0001f1f8\U0001f1fa\U0001f1f8", True),
+    ("\U0001f1fa\U0001f1f8\U0001f1e6", False),  # a trailing regional indicator is no emoji
+    ("\U0001f468\u200d\U0001f469\u200d\U0001f466", True),
+    ("\U0001f468\u200d\u2764\ufe0f", True),  # an unfinished sequence still cuts into emoji
     ("\u263a\ufe0e", True),
     ("\0", False),
-    ("\U0001F600\0", False),
+    ("\U0001f600\0", False),
 ]
 
 
@@ -46,5 +46,5 @@ def test_purely_emoji(text, expected):
 
 
 def test_long_texts():
-    assert _scan.purely_emoji("\U0001F44D\U0001F3FD" * 10000) is True
-    assert _scan.purely_emoji("\U0001F44D" * 10000 + "x") is False
+    assert _scan.purely_emoji("\U0001f44d\U0001f3fd" * 10000) is True
+    assert _scan.purely_emoji("\U0001f44d" * 10000 + "x") is False

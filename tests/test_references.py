@@ -75,8 +75,10 @@ NumpyLikeBool = type("bool_", (), {"__module__": "numpy", "__bool__": lambda sel
 NumpyLikeBoolWithoutTruth = type("bool_", (), {"__module__": "numpy"})
 NumpyLikeBoolThatRaises = type("bool", (), {"__module__": "numpy", "__bool__": lambda self: 1 / 0})
 
-TEXT = fresh("I \u2764\ufe0f you \U0001F44D\U0001F3FD #\ufe0f\u20e3 \U0001F1FA\U0001F1F8 a\ufe0fb ",
-             "\U0001F468\u200d\U0001F469\u200d\U0001F467 \u263a \U0001F415")
+TEXT = fresh(
+    "I \u2764\ufe0f you \U0001f44d\U0001f3fd #\ufe0f\u20e3 \U0001f1fa\U0001f1f8 a\ufe0fb ",
+    "\U0001f468\u200d\U0001f469\u200d\U0001f467 \u263a \U0001f415",
+)
 ODD_TEXT = OddStr(TEXT)
 EMOJI = fresh("\u2764", "\ufe0f")
 NAMES = fresh(":red_heart: :thumbs_up: ::dog: :xyz:cat: :Aquarius: :keycap_1:")
@@ -103,6 +105,7 @@ BAD_KEYWORD = fresh("strin", "")
 def returning(value):
     def replace(emoji):
         return value
+
     return replace
 
 
@@ -211,8 +214,10 @@ if numpy is not None:
 
 # Keyword names written as literals are interned, and immortal from 3.12 on: their counts
 # would never move. Fresh copies of them can be watched like every other argument.
-CASES = [(name, args, {fresh(key): value for key, value in kwargs.items()}, kind, note)
-         for name, args, kwargs, kind, note in CASES]
+CASES = [
+    (name, args, {fresh(key): value for key, value in kwargs.items()}, kind, note)
+    for name, args, kwargs, kind, note in CASES
+]
 
 
 def case_id(case):
@@ -231,8 +236,14 @@ def kept_objects(args, kwargs):
             objects.extend(cell.cell_contents for cell in value.__closure__)
     # None, the booleans (numpy's too), small ints and the empty and one-character strs are
     # shared by the whole interpreter: their counts move anyway, or never (immortal objects).
-    return [o for o in objects if o is not None and not isinstance(o, int) and not (isinstance(o, str) and len(o) < 2)
-            and not (numpy is not None and isinstance(o, numpy.bool_))]
+    return [
+        o
+        for o in objects
+        if o is not None
+        and not isinstance(o, int)
+        and not (isinstance(o, str) and len(o) < 2)
+        and not (numpy is not None and isinstance(o, numpy.bool_))
+    ]
 
 
 def repeat(call, times):
@@ -382,8 +393,10 @@ def test_no_leak(case):
 def test_callable_is_released_after_every_kind_of_failure():
     replace_emoji = function("replace_emoji")
     for replace in (raising, RETURNS_NONE, RETURNS_OBJECT, RETURNS_SURROGATE, calling_back):
+
         def call(replace=replace):
             replace_emoji(TEXT, replace)
+
         assert refcount_growth(call, [replace]) == []
 
 
@@ -395,7 +408,7 @@ def test_replace_callable_calls_stop_at_the_failure():
     assert callable_.calls == 2
 
 
-BIG_TEXT = fresh(*(["word " * 40, "\U0001F44D\U0001F3FD \u2764\ufe0f :dog: \ufe0f "] * 800))  # 181 KB of UTF-8
+BIG_TEXT = fresh(*(["word " * 40, "\U0001f44d\U0001f3fd \u2764\ufe0f :dog: \ufe0f "] * 800))  # 181 KB of UTF-8
 
 BIG_CASES = [
     ("emoji_list", (BIG_TEXT,), {}),
@@ -422,6 +435,7 @@ def test_large_texts_leave_no_buffers_behind(name, args, kwargs):
 
 
 # The checks themselves: each must see the smallest leak of its kind.
+
 
 def test_calibration_one_leaked_object_per_call():
     leaked = []

@@ -8,8 +8,8 @@ import _scan
 from emoji_reference import generated_texts
 from support import expect_notes
 
-THUMBS = "\U0001F44D"
-FAMILY = "\U0001F468\u200d\U0001F469\u200d\U0001F467"
+THUMBS = "\U0001f44d"
+FAMILY = "\U0001f468\u200d\U0001f469\u200d\U0001f467"
 
 # (text, replace, expected)
 FIXED_CASES = [
@@ -25,7 +25,7 @@ FIXED_CASES = [
     ("1\ufe0f\u20e3!", "X", "X!"),
     (THUMBS, "\ufe0f", "\ufe0f"),
     (THUMBS + "\ufe0e", "<\ufe0e>", "<\ufe0e>"),
-    ("\u00e9" + THUMBS + "\u4e2d", "\U0001D538", "\u00e9\U0001D538\u4e2d"),
+    ("\u00e9" + THUMBS + "\u4e2d", "\U0001d538", "\u00e9\U0001d538\u4e2d"),
     ("\0" + THUMBS + "\0", "\0", "\0\0\0"),
 ]
 
@@ -53,7 +53,7 @@ CALL_CASES = [
     ("", []),
     ("\u2764\ufe0f", ["\u2764\ufe0f"]),
     ("\u2764", ["\u2764"]),
-    ("\U0001F44D\U0001F3FD", ["\U0001F44D\U0001F3FD"]),
+    ("\U0001f44d\U0001f3fd", ["\U0001f44d\U0001f3fd"]),
     ("a" + THUMBS + "b" + FAMILY + THUMBS + "1\ufe0f\u20e3", [THUMBS, FAMILY, THUMBS, "1\ufe0f\u20e3"]),
 ]
 
@@ -76,7 +76,7 @@ def test_identity_callable_removes_only_stray_selectors():
     for text in generated_texts():
         rebuilt, end = [], 0
         for m in _scan.emoji_list(text):
-            rebuilt.append(text[end:m["match_start"]].replace("\ufe0e", "").replace("\ufe0f", ""))
+            rebuilt.append(text[end : m["match_start"]].replace("\ufe0e", "").replace("\ufe0f", ""))
             rebuilt.append(m["emoji"])
             end = m["match_end"]
         rebuilt.append(text[end:].replace("\ufe0e", "").replace("\ufe0f", ""))
@@ -115,11 +115,14 @@ def test_callable_raising_on_second_call():
     expect_notes(caught.value)
 
 
-@pytest.mark.parametrize("returned, message", [
-    (None, "'None' is not an instance of 'str'"),
-    (5, "'int' object is not an instance of 'str'"),
-    (b"X", "'bytes' object is not an instance of 'str'"),
-])
+@pytest.mark.parametrize(
+    "returned, message",
+    [
+        (None, "'None' is not an instance of 'str'"),
+        (5, "'int' object is not an instance of 'str'"),
+        (b"X", "'bytes' object is not an instance of 'str'"),
+    ],
+)
 def test_callable_returning_no_str(returned, message):
     with pytest.raises(TypeError) as caught:
         _scan.replace_emoji("a" + THUMBS, lambda emoji: returned)
@@ -140,11 +143,14 @@ def test_callable_may_call_back_into_the_module():
     assert _scan.replace_emoji("a" + THUMBS + "\u2764\ufe0f", nested) == "a:thumbs_up:11:red_heart:21"
 
 
-@pytest.mark.parametrize("replace, message", [
-    (b"X", "'bytes' object is not an instance of 'str'"),
-    (5, "'int' object is not an instance of 'str'"),
-    (1.5, "'float' object is not an instance of 'str'"),
-])
+@pytest.mark.parametrize(
+    "replace, message",
+    [
+        (b"X", "'bytes' object is not an instance of 'str'"),
+        (5, "'int' object is not an instance of 'str'"),
+        (1.5, "'float' object is not an instance of 'str'"),
+    ],
+)
 def test_replace_refused_without_note(replace, message):
     for text in ["", THUMBS]:  # refused before any scanning, even when nothing would be replaced
         with pytest.raises(TypeError) as caught:

@@ -14,17 +14,23 @@ import _scan
 SELECTORS = str.maketrans("", "", "\ufe0e\ufe0f")
 
 # One character of each form, none of which begins an emoji.
-FORM_CHARS = {"ascii": "a", "latin1": "\u00e9", "bmp": "\u4e00", "astral": "\U0001D49C"}
+FORM_CHARS = {"ascii": "a", "latin1": "\u00e9", "bmp": "\u4e00", "astral": "\U0001d49c"}
 # English names that need each form: "\u00c5land_Islands", "rescue_worker\u2019s_helmet".
-NAMED_IN = {"latin1": "\U0001F1E6\U0001F1FD", "bmp": "\u26d1"}
+NAMED_IN = {"latin1": "\U0001f1e6\U0001f1fd", "bmp": "\u26d1"}
 CAUSE_EMOJI = "\u2615"  # hot beverage: a 2-byte emoji, so that a text of it may be 2-byte
 
-TRANSITIONS = [("ascii", "latin1"), ("latin1", "bmp"), ("bmp", "astral"),
-               ("ascii", "bmp"), ("ascii", "astral"), ("latin1", "astral")]
+TRANSITIONS = [
+    ("ascii", "latin1"),
+    ("latin1", "bmp"),
+    ("bmp", "astral"),
+    ("ascii", "bmp"),
+    ("ascii", "astral"),
+    ("latin1", "astral"),
+]
 # Pieces of text before and after the cause: none (start or end), a few, more than the result's
 # first room. With emoji, whose English names are ASCII and longer than they are, the result
 # outgrows the room it starts with; without, only stray selectors are dropped.
-FILLER_WITH_EMOJI = "ab \U0001F44D\ufe0f c\u2764 "
+FILLER_WITH_EMOJI = "ab \U0001f44d\ufe0f c\u2764 "
 FILLER_PLAIN = "ab\ufe0f c "
 POSITIONS = {"start": (0, 200), "middle": (3, 200), "end": (200, 0)}
 
@@ -33,7 +39,7 @@ def rebuilt(text, insert):
     """The text with each emoji of emoji_list replaced by insert(emoji), stray selectors dropped."""
     out, copied = [], 0
     for match in _scan.emoji_list(text):
-        out.append(text[copied:match["match_start"]].translate(SELECTORS))
+        out.append(text[copied : match["match_start"]].translate(SELECTORS))
         out.append(insert(match["emoji"]))
         copied = match["match_end"]
     out.append(text[copied:].translate(SELECTORS))
@@ -44,6 +50,7 @@ def named(language, opening, closing):
     def insert(emoji):
         name = _scan.demojize(emoji, language=language, delimiters=("", ""))
         return emoji if name == emoji else opening + name + closing
+
     return insert
 
 
@@ -99,37 +106,49 @@ def callable_case(before_form, after_form, position):
 
     def replace(emoji):
         return FORM_CHARS[after_form] * 3 if emoji == CAUSE_EMOJI else "<" + emoji.encode().hex() + ">"
+
     return _scan.replace_emoji(text, replace), rebuilt(text, replace)
 
 
-CAUSES = {"stretch": stretch_case, "name": name_case, "delimiter": delimiter_case,
-          "replacement": replacement_case, "callable": callable_case}
+CAUSES = {
+    "stretch": stretch_case,
+    "name": name_case,
+    "delimiter": delimiter_case,
+    "replacement": replacement_case,
+    "callable": callable_case,
+}
 
 
 # No stored name needs the 4-byte form.
-FORM_CHANGES = [(cause, before, after, position) for cause in CAUSES for before, after in TRANSITIONS
-                for position in POSITIONS if not (cause == "name" and after not in NAMED_IN)]
+FORM_CHANGES = [
+    (cause, before, after, position)
+    for cause in CAUSES
+    for before, after in TRANSITIONS
+    for position in POSITIONS
+    if not (cause == "name" and after not in NAMED_IN)
+]
 
 
-@pytest.mark.parametrize("cause, before_form, after_form, position", FORM_CHANGES,
-                         ids=["-".join(change) for change in FORM_CHANGES])
+@pytest.mark.parametrize(
+    "cause, before_form, after_form, position", FORM_CHANGES, ids=["-".join(change) for change in FORM_CHANGES]
+)
 def test_every_change_of_form(cause, before_form, after_form, position):
     result, expected = CAUSES[cause](before_form, after_form, position)
     assert_canonical(result, expected)
 
 
 # Texts whose result goes through several forms, or none, or comes to nothing.
-ALL_FORMS = "a\U0001F44D \u00e9\u2764\ufe0f \u26d1\ufe0e \U0001D49C\U0001F1E6\U0001F1FD z"
+ALL_FORMS = "a\U0001f44d \u00e9\u2764\ufe0f \u26d1\ufe0e \U0001d49c\U0001f1e6\U0001f1fd z"
 WHOLE_CASES = [
     ("every form in turn", ALL_FORMS, {}),
     ("every form in turn, long", ALL_FORMS * 3000, {}),
-    ("only emoji", "\U0001F44D\U0001F3FD\u2764\ufe0f" * 2000, {}),
+    ("only emoji", "\U0001f44d\U0001f3fd\u2764\ufe0f" * 2000, {}),
     ("only selectors", "\ufe0f\ufe0e" * 100, {}),
     ("a 2-byte text of ASCII result", "\u2615 \u2764\ufe0f x" * 50, {}),
-    ("Cyrillic names", "\U0001F600 a " * 1000, {"language": "ru"}),
-    ("Cyrillic names after a 4-byte stretch", "\U0001D49C\U0001F600" * 10, {"language": "ru"}),
-    ("wide delimiters everywhere", "\U0001F44D\u00e9" * 1000, {"delimiters": ("\U0001F449", "\u3011")}),
-    ("empty delimiters", "\U0001F44D", {"delimiters": ("", "")}),
+    ("Cyrillic names", "\U0001f600 a " * 1000, {"language": "ru"}),
+    ("Cyrillic names after a 4-byte stretch", "\U0001d49c\U0001f600" * 10, {"language": "ru"}),
+    ("wide delimiters everywhere", "\U0001f44d\u00e9" * 1000, {"delimiters": ("\U0001f449", "\u3011")}),
+    ("empty delimiters", "\U0001f44d", {"delimiters": ("", "")}),
 ]
 
 
@@ -141,20 +160,20 @@ def test_whole_texts_demojized(text, keywords):
 
 
 @pytest.mark.parametrize("text, keywords", [case[1:] for case in WHOLE_CASES], ids=[case[0] for case in WHOLE_CASES])
-@pytest.mark.parametrize("replacement", ["", "-", "\u00e9", "\u4e00\u4e00", "\U0001D49C"])
+@pytest.mark.parametrize("replacement", ["", "-", "\u00e9", "\u4e00\u4e00", "\U0001d49c"])
 def test_whole_texts_replaced(text, keywords, replacement):
     assert_canonical(_scan.replace_emoji(text, replacement), rebuilt(text, lambda emoji: replacement))
     assert_canonical(_scan.replace_emoji(text, lambda emoji: replacement), rebuilt(text, lambda emoji: replacement))
 
 
-@pytest.mark.parametrize("text", ["\U0001F44D\ufe0f" * 5000, "\ufe0f", "\u2764\ufe0f\U0001F44D\U0001F3FD"])
+@pytest.mark.parametrize("text", ["\U0001f44d\ufe0f" * 5000, "\ufe0f", "\u2764\ufe0f\U0001f44d\U0001f3fd"])
 def test_a_text_that_comes_to_nothing(text):
     for result in (_scan.replace_emoji(text), _scan.replace_emoji(text, ""), _scan.replace_emoji(text, lambda e: "")):
         assert_canonical(result, "")
 
 
 # A text whose result has already grown and widened when the scan meets what ends it.
-WIDENED_AND_GROWN = "\U0001F44D" * 3000 + "\u00e9\u26d1\U0001D49C" + "\U0001F44D" * 100
+WIDENED_AND_GROWN = "\U0001f44d" * 3000 + "\u00e9\u26d1\U0001d49c" + "\U0001f44d" * 100
 
 
 def test_a_surrogate_after_the_result_widened():
@@ -176,7 +195,8 @@ def test_a_callable_that_fails_after_the_result_widened():
         calls.append(emoji)
         if len(calls) == 3050:
             raise LookupError("stop")
-        return "\u00e9" if len(calls) < 3010 else "\U0001D49C"
+        return "\u00e9" if len(calls) < 3010 else "\U0001d49c"
+
     with pytest.raises(LookupError, match="stop"):
         _scan.replace_emoji(WIDENED_AND_GROWN, replace)
     assert len(calls) == 3050
@@ -184,6 +204,7 @@ def test_a_callable_that_fails_after_the_result_widened():
     def returns_bytes(emoji):
         calls.append(emoji)
         return b"x" if len(calls) > 3060 else "\u4e00"
+
     calls.clear()
     with pytest.raises(TypeError) as error:
         _scan.replace_emoji(WIDENED_AND_GROWN, returns_bytes)

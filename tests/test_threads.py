@@ -23,21 +23,32 @@ ROUNDS = 30
 SHARED_TEXTS = [
     "",
     "plain ASCII text without any emoji at all, " * 20,
-    "I \u2764\ufe0f you \U0001F44D\U0001F3FD #\ufe0f\u20e3 \U0001F1FA\U0001F1F8 a\ufe0fb \u263a\U0001F415 " * 40,
-    "\U0001F468\u200d\U0001F469\u200d\U0001F467\U0001F3F3\ufe0f\u200d\U0001F308\U0001F468\u200d" * 30,
+    "I \u2764\ufe0f you \U0001f44d\U0001f3fd #\ufe0f\u20e3 \U0001f1fa\U0001f1f8 a\ufe0fb \u263a\U0001f415 " * 40,
+    "\U0001f468\u200d\U0001f469\u200d\U0001f467\U0001f3f3\ufe0f\u200d\U0001f308\U0001f468\u200d" * 30,
     ":red_heart: :thumbs_up: ::dog: :xyz:cat: :Aquarius: :keycap_1: :thumbsup: " * 30,
-    "\U0001F600",
+    "\U0001f600",
     ":+1:",
-    "\u00e9\u4e2d\U0001D538\U0001F600\0\ufe0e\U0001F3F4\U000E0067\U000E0062\U000E0065\U000E006E\U000E0067\U000E007F",
+    "\u00e9\u4e2d\U0001d538\U0001f600\0\ufe0e\U0001f3f4\U000e0067\U000e0062\U000e0065\U000e006e\U000e0067\U000e007f",
 ]
 
 # (function, keyword arguments); each is applied to every shared text.
 CALLS = [
-    ("is_emoji", {}), ("emoji_status", {}), ("purely_emoji", {}), ("emoji_list", {}),
-    ("distinct_emoji_list", {}), ("emoji_count", {}), ("emoji_count", {"unique": True}),
-    ("demojize", {}), ("demojize", {"language": "ja", "delimiters": ("<", ">")}), ("demojize", {"language": "alias"}),
-    ("emojize", {}), ("emojize", {"language": "alias", "variant": "emoji_type"}),
-    ("replace_emoji", {}), ("replace_emoji", {"replace": "*"}), ("version", {}), ("get_emoji_by_name", {}),
+    ("is_emoji", {}),
+    ("emoji_status", {}),
+    ("purely_emoji", {}),
+    ("emoji_list", {}),
+    ("distinct_emoji_list", {}),
+    ("emoji_count", {}),
+    ("emoji_count", {"unique": True}),
+    ("demojize", {}),
+    ("demojize", {"language": "ja", "delimiters": ("<", ">")}),
+    ("demojize", {"language": "alias"}),
+    ("emojize", {}),
+    ("emojize", {"language": "alias", "variant": "emoji_type"}),
+    ("replace_emoji", {}),
+    ("replace_emoji", {"replace": "*"}),
+    ("version", {}),
+    ("get_emoji_by_name", {}),
     ("get_emoji_by_name", {"language": "alias"}),
 ]
 
@@ -133,6 +144,7 @@ def test_every_function_from_many_threads(frequent_switches):
                         got = outcome(f, text, kwargs)
                         if got != want:
                             failures.append((f.__name__, kwargs, k, got, want))
+
         return target
 
     def replacer(failures):
@@ -165,7 +177,7 @@ def reference_replace(text, replace):
     """replace_emoji built from emoji_list: the stretches between matches lose their selectors."""
     out, last = [], 0
     for match in _scan.emoji_list(text):
-        out += [text[last:match["match_start"]].replace("\ufe0e", "").replace("\ufe0f", ""), replace(match["emoji"])]
+        out += [text[last : match["match_start"]].replace("\ufe0e", "").replace("\ufe0f", ""), replace(match["emoji"])]
         last = match["match_end"]
     out.append(text[last:].replace("\ufe0e", "").replace("\ufe0f", ""))
     return "".join(out)
@@ -180,19 +192,20 @@ def test_reentrant_calls_resume_where_they_were():
                 return emoji + "!"
             # The inner call runs over other text; the outer one must resume where it was.
             return "<" + replace("a" + emoji + "\ufe0fb" + emoji, deeper(depth + 1, replace)) + ">"
+
         return replacement
 
-    text = "x\U0001F44D\U0001F3FDy\ufe0f\u2764\ufe0f"
+    text = "x\U0001f44d\U0001f3fdy\ufe0f\u2764\ufe0f"
     result = replace_emoji(text, deeper(0, replace_emoji))
     assert result == reference_replace(text, deeper(0, reference_replace))
-    assert result.count("!") == 2 * 2 ** 4
+    assert result.count("!") == 2 * 2**4
 
     def inner_fails(emoji):
         return replace_emoji(emoji, lambda e: 1 / 0)
 
     with pytest.raises(ZeroDivisionError):
         replace_emoji(text, inner_fails)
-    assert replace_emoji(text, lambda e: e) == "x\U0001F44D\U0001F3FDy\u2764\ufe0f"
+    assert replace_emoji(text, lambda e: e) == "x\U0001f44d\U0001f3fdy\u2764\ufe0f"
 
 
 def _run_in_subinterpreter():
@@ -211,8 +224,7 @@ def test_imports_in_subinterpreters_at_once(frequent_switches, tmp_path):
     if run_in_subinterp is None:
         pytest.skip("no subinterpreter support in this interpreter")
     calls = [(name, kwargs) for name, kwargs in CALLS if hasattr(_scan, name)]
-    expected = [[repr(outcome(getattr(_scan, name), text, kwargs)) for name, kwargs in calls]
-                for text in SHARED_TEXTS]
+    expected = [[repr(outcome(getattr(_scan, name), text, kwargs)) for name, kwargs in calls] for text in SHARED_TEXTS]
 
     def code(out):
         return textwrap.dedent(f"""
@@ -246,6 +258,7 @@ def test_imports_in_subinterpreters_at_once(frequent_switches, tmp_path):
     def target(n):
         def run(failures):
             statuses[n] = run_in_subinterp(code(outputs[n]))
+
         return run
 
     def main_interpreter_caller(failures):
@@ -259,7 +272,7 @@ def test_imports_in_subinterpreters_at_once(frequent_switches, tmp_path):
     for out in outputs:
         with open(out) as f:
             assert f.read() == repr(([], "UNICODE_VERSION", "en"))
-    assert _scan.is_emoji("\U0001F600") is True
+    assert _scan.is_emoji("\U0001f600") is True
 
 
 def test_objects_cached_by_an_ended_subinterpreter_stay_valid(tmp_path):

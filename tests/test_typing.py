@@ -24,16 +24,16 @@ USER_SCRIPT = """
     def shout(emoji: str) -> str:
         return emoji * 2
 
-    spans: list[tuple[int, int]] = [(m["match_start"], m["match_end"]) for m in emoji_list("a \U0001F44D")]
-    count: int = _scan.emoji_count("\U0001F44D\U0001F44D", unique=True)
+    spans: list[tuple[int, int]] = [(m["match_start"], m["match_end"]) for m in emoji_list("a \U0001f44d")]
+    count: int = _scan.emoji_count("\U0001f44d\U0001f44d", unique=True)
     found: str | None = _scan.get_emoji_by_name(":thumbs_up:", language="en")
-    status: str = _scan.emoji_status("\U0001F44D")
-    released: float = _scan.version("\U0001F44D")
+    status: str = _scan.emoji_status("\U0001f44d")
+    released: float = _scan.version("\U0001f44d")
     text: str = emojize(":thumbs_up:", variant="emoji_type")
-    replaced: str = _scan.replace_emoji("a \U0001F44D", shout) + _scan.replace_emoji("b", "-")
+    replaced: str = _scan.replace_emoji("a \U0001f44d", shout) + _scan.replace_emoji("b", "-")
     flags: list[bool] = [_scan.is_emoji("x"), _scan.purely_emoji("x")]
     codes: list[str] = _scan.LANGUAGES + [_scan.UNICODE_VERSION]
-    print(names("\U0001F44D", "fr"), spans, count, found, status, released, text, replaced, flags, codes)
+    print(names("\U0001f44d", "fr"), spans, count, found, status, released, text, replaced, flags, codes)
 """
 
 # Each line is a mistake the stub must reject, with the words mypy's message holds.
@@ -53,9 +53,24 @@ def mypy(tmp_path, source):
     script.write_text("import _scan\n" + textwrap.dedent(source), encoding="utf-8")
     env = {key: value for key, value in os.environ.items() if key not in ("PYTHONPATH", "MYPYPATH")}
     return subprocess.run(
-        [sys.executable, "-m", "mypy", "--strict", "--no-incremental", "--python-executable", sys.executable,
-         "--cache-dir", os.devnull, str(script)],
-        cwd=tmp_path, env=env, capture_output=True, text=True, timeout=300)
+        [
+            sys.executable,
+            "-m",
+            "mypy",
+            "--strict",
+            "--no-incremental",
+            "--python-executable",
+            sys.executable,
+            "--cache-dir",
+            os.devnull,
+            str(script),
+        ],
+        cwd=tmp_path,
+        env=env,
+        capture_output=True,
+        text=True,
+        timeout=300,
+    )
 
 
 def test_a_users_script_type_checks(tmp_path):

@@ -16,8 +16,19 @@ import sys
 import time
 
 GB = 1_000_000_000
-FUNCTIONS = ["demojize", "emojize", "replace_emoji", "emoji_list", "distinct_emoji_list", "emoji_count",
-             "is_emoji", "purely_emoji", "version", "get_emoji_by_name", "emoji_status"]
+FUNCTIONS = [
+    "demojize",
+    "emojize",
+    "replace_emoji",
+    "emoji_list",
+    "distinct_emoji_list",
+    "emoji_count",
+    "is_emoji",
+    "purely_emoji",
+    "version",
+    "get_emoji_by_name",
+    "emoji_status",
+]
 
 
 def timed(label, action):
@@ -66,7 +77,7 @@ def multibyte_past_2_31(scan):
 
 def millions_of_emoji(scan):
     n = 5_000_000
-    text = timed(f"build {n:,} x U+1F44D U+1F3FD", lambda: "\U0001F44D\U0001F3FD" * n)
+    text = timed(f"build {n:,} x U+1F44D U+1F3FD", lambda: "\U0001f44d\U0001f3fd" * n)
     found = timed("emoji_list", lambda: scan.emoji_list(text))
     expect(len(found) == n and found[-1]["match_end"] == 2 * n, "emoji_list")
     del found
@@ -87,11 +98,14 @@ def millions_of_colons(scan):
     text = ":" * n
     expect(timed(f"emojize {n:,} x ':'", lambda: scan.emojize(text)) == text, "emojize")
     text = ":dog" * (n // 4)
-    expect(timed(f"emojize {n // 4:,} x ':dog' (no closing colon but the next)", lambda: scan.emojize(text))
-           == "\U0001F415dog" * (n // 8) + (":dog" if n // 4 % 2 else ""), "emojize :dog")
+    expect(
+        timed(f"emojize {n // 4:,} x ':dog' (no closing colon but the next)", lambda: scan.emojize(text))
+        == "\U0001f415dog" * (n // 8) + (":dog" if n // 4 % 2 else ""),
+        "emojize :dog",
+    )
     text = ":thumbs_up:" * 2_000_000
     out = timed("emojize 2,000,000 x ':thumbs_up:'", lambda: scan.emojize(text))
-    expect(out == "\U0001F44D" * 2_000_000, "emojize thumbs_up")
+    expect(out == "\U0001f44d" * 2_000_000, "emojize thumbs_up")
 
 
 def emojize_worst_case(scan):
@@ -101,15 +115,18 @@ def emojize_worst_case(scan):
     for n in (10_000, 100_000, 1_000_000, 10_000_000, 100_000_000):
         text = "a" * n
         start = time.perf_counter()
-        out = timed(f"emojize 'a' * {n:,}, delimiters ('a', 'b')", lambda text=text: scan.emojize(text, delimiters=("a", "b")))
+        out = timed(
+            f"emojize 'a' * {n:,}, delimiters ('a', 'b')", lambda text=text: scan.emojize(text, delimiters=("a", "b"))
+        )
         expect(out == text, "emojize")
         if time.perf_counter() - start > 10:
             break
     n = 10_000_000
     text = "a" * n + "thumbs_upz"
-    out = timed(f"emojize 'a' * {n:,} + 'thumbs_upz', delimiters ('a', 'z')",
-                lambda: scan.emojize(text, delimiters=("a", "z")))
-    expect(out == "a" * (n - 1) + "\U0001F44D", "the last candidate is found")
+    out = timed(
+        f"emojize 'a' * {n:,} + 'thumbs_upz', delimiters ('a', 'z')", lambda: scan.emojize(text, delimiters=("a", "z"))
+    )
+    expect(out == "a" * (n - 1) + "\U0001f44d", "the last candidate is found")
 
 
 def long_delimiters(scan):
@@ -137,43 +154,67 @@ def long_delimiters(scan):
             n *= 2
 
     # Every opening delimiter found opens a candidate that fails at once: one search a character.
-    doubling("opening '<' * {n} over '<' * (2n + 1)",
-             lambda n: ("<" * (2 * n + 1), ("<" * n, ">")), lambda n, text: text)
+    doubling(
+        "opening '<' * {n} over '<' * (2n + 1)", lambda n: ("<" * (2 * n + 1), ("<" * n, ">")), lambda n, text: text
+    )
     # One candidate whose closing delimiter is looked for over the whole text.
-    doubling("closing 'a' * {n} + 'b' over '<' + 'a' * 2n",
-             lambda n: ("<" + "a" * (2 * n), ("<", "a" * n + "b")), lambda n, text: text)
+    doubling(
+        "closing 'a' * {n} + 'b' over '<' + 'a' * 2n",
+        lambda n: ("<" + "a" * (2 * n), ("<", "a" * n + "b")),
+        lambda n, text: text,
+    )
     # Every character opens a candidate whose closing delimiter is found one character on.
-    doubling("opening 'x', closing 'x' * {n} over 'x' * 2n",
-             lambda n: ("x" * (2 * n), ("x", "x" * n)), lambda n, text: text)
+    doubling(
+        "opening 'x', closing 'x' * {n} over 'x' * 2n", lambda n: ("x" * (2 * n), ("x", "x" * n)), lambda n, text: text
+    )
 
 
 def unfinished_sequences(scan):
     n = 2_000_000
-    text = "\U0001F468\u200d" * n
+    text = "\U0001f468\u200d" * n
     expect(timed(f"emoji_count of {n:,} x man ZWJ", lambda: scan.emoji_count(text)) == n, "zwj count")
     expect(timed("purely_emoji of that", lambda: scan.purely_emoji(text)) is True, "zwj purely")
     expect(timed("replace_emoji of that", lambda: scan.replace_emoji(text)) == "\u200d" * n, "zwj replace")
-    text = "\U0001F3F4" + "\U000E0067" * (5 * n)
-    expect(timed(f"emoji_list of black flag + {5 * n:,} tags", lambda: scan.emoji_list(text))
-           == [{"emoji": "\U0001F3F4", "match_start": 0, "match_end": 1}], "tags")
-    text = "\U0001F44D" + "\U0001F3FB" * n
+    text = "\U0001f3f4" + "\U000e0067" * (5 * n)
+    expect(
+        timed(f"emoji_list of black flag + {5 * n:,} tags", lambda: scan.emoji_list(text))
+        == [{"emoji": "\U0001f3f4", "match_start": 0, "match_end": 1}],
+        "tags",
+    )
+    text = "\U0001f44d" + "\U0001f3fb" * n
     expect(timed(f"emoji_count of thumbs up + {n:,} skin tones", lambda: scan.emoji_count(text)) == n, "tones")
-    text = "\U0001F1FA\U0001F1F8" * n + "\U0001F1FA"
-    expect(timed(f"distinct_emoji_list of {n:,} flags + one letter", lambda: scan.distinct_emoji_list(text))
-           == ["\U0001F1FA\U0001F1F8"], "flags")
+    text = "\U0001f1fa\U0001f1f8" * n + "\U0001f1fa"
+    expect(
+        timed(f"distinct_emoji_list of {n:,} flags + one letter", lambda: scan.distinct_emoji_list(text))
+        == ["\U0001f1fa\U0001f1f8"],
+        "flags",
+    )
     text = "\ufe0f" * (10 * n)
     expect(timed(f"demojize of {10 * n:,} selectors", lambda: scan.demojize(text)) == "", "selectors")
     text = "1\ufe0f" * (5 * n)
-    expect(timed(f"replace_emoji of {5 * n:,} x '1' U+FE0F", lambda: scan.replace_emoji(text)) == "1" * (5 * n),
-           "keycap parts")
+    expect(
+        timed(f"replace_emoji of {5 * n:,} x '1' U+FE0F", lambda: scan.replace_emoji(text)) == "1" * (5 * n),
+        "keycap parts",
+    )
 
 
-CASES = {f.__name__: f for f in (ascii_past_2_31, multibyte_past_2_31, millions_of_emoji, millions_of_colons,
-                                 emojize_worst_case, long_delimiters, unfinished_sequences)}
+CASES = {
+    f.__name__: f
+    for f in (
+        ascii_past_2_31,
+        multibyte_past_2_31,
+        millions_of_emoji,
+        millions_of_colons,
+        emojize_worst_case,
+        long_delimiters,
+        unfinished_sequences,
+    )
+}
 
 
 def run_case(name):
     import _scan
+
     missing = [f for f in FUNCTIONS if not hasattr(_scan, f)]
     expect(not missing, f"the module has no {', '.join(missing)}")
     CASES[name](_scan)
@@ -199,8 +240,11 @@ def main(argv):
         _, status, usage = os.wait4(child.pid, 0)
         child.returncode = os.waitstatus_to_exitcode(status)
         ok = child.returncode == 0
-        print(f"  {'ok' if ok else 'FAILED'}: {time.perf_counter() - start:.2f} s, "
-              f"peak RSS {usage.ru_maxrss / 1024 / 1024:.2f} GiB", flush=True)
+        print(
+            f"  {'ok' if ok else 'FAILED'}: {time.perf_counter() - start:.2f} s, "
+            f"peak RSS {usage.ru_maxrss / 1024 / 1024:.2f} GiB",
+            flush=True,
+        )
         if not ok:
             failed.append(name)
     if failed:

@@ -22,8 +22,16 @@ def load():
     folder = Path(tempfile.mkdtemp(prefix="scan-floor-"))
     target = folder / f"dict_floor{sysconfig.get_config_var('EXT_SUFFIX')}"
     compiler = shlex.split(os.environ.get("CC", "cc"))
-    command = [*compiler, "-O2", "-shared", "-fPIC", f"-I{sysconfig.get_paths()['include']}", str(SOURCE),
-               "-o", str(target)]
+    command = [
+        *compiler,
+        "-O2",
+        "-shared",
+        "-fPIC",
+        f"-I{sysconfig.get_paths()['include']}",
+        str(SOURCE),
+        "-o",
+        str(target),
+    ]
     try:
         done = subprocess.run(command, capture_output=True, text=True)
     except OSError as error:

@@ -27,8 +27,8 @@ void raise_too_many_positional(const FunctionDeclaration& f, Py_ssize_t given) {
         set_error_format(PyExc_TypeError, "%s() takes %zu positional arguments but %zd %s given", f.name,
                          f.positional_count, given, verb);
     else
-        set_error_format(PyExc_TypeError, "%s() takes from %zu to %zu positional arguments but %zd %s given",
-                         f.name, f.required_positional, f.positional_count, given, verb);
+        set_error_format(PyExc_TypeError, "%s() takes from %zu to %zu positional arguments but %zd %s given", f.name,
+                         f.required_positional, f.positional_count, given, verb);
 }
 
 void raise_missing(const FunctionDeclaration& f, const Slots& slots) {

@@ -15,14 +15,14 @@ using Slots = std::array<PyObject*, kMaxParameters>;
 
 // Fills slots from a vectorcall argument vector. On failure raises the
 // binding TypeError and returns false.
-bool bind_arguments(const FunctionDeclaration& function, PyObject* const* args, Py_ssize_t nargsf,
-                    PyObject* kwnames, Slots& slots);
+bool bind_arguments(const FunctionDeclaration& function, PyObject* const* args, Py_ssize_t nargsf, PyObject* kwnames,
+                    Slots& slots);
 
 // The body of a module function's entry: binds the arguments, then runs
 // body(slots) under guarded_call.
 template <class Body>
-PyObject* call_bound(const FunctionDeclaration& function, PyObject* const* args, Py_ssize_t nargsf,
-                     PyObject* kwnames, Body&& body) {
+PyObject* call_bound(const FunctionDeclaration& function, PyObject* const* args, Py_ssize_t nargsf, PyObject* kwnames,
+                     Body&& body) {
     return guarded_call([&]() -> PyObject* {
         Slots slots;
         if (!bind_arguments(function, args, nargsf, kwnames, slots)) return nullptr;

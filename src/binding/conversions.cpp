@@ -78,7 +78,7 @@ bool convert_flag(PyObject* object, const char* parameter, bool& out) {
     inquiry truth = type->tp_as_number ? type->tp_as_number->nb_bool : nullptr;
     if (!truth) {
         set_error_format(PyExc_TypeError, "object of type '%S' does not define a '__bool__' conversion",
-                     reinterpret_cast<PyObject*>(type));
+                         reinterpret_cast<PyObject*>(type));
         return fail(parameter);
     }
     int value = truth(object);

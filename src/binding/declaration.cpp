@@ -9,7 +9,9 @@ namespace scan::binding {
 namespace {
 
 constexpr FunctionDeclaration kEveryKind{
-    "f", nullptr, {positional_only("a"), positional_only("b", "1"), either("c", "None"), keyword_only("d", "...")},
+    "f",
+    nullptr,
+    {positional_only("a"), positional_only("b", "1"), either("c", "None"), keyword_only("d", "...")},
     "Body."};
 static_assert(std::string_view(kDocumentation<kEveryKind>.data()) == "f(a, b=1, /, c=None, *, d=...)\n--\n\nBody.");
 static_assert(kEveryKind.positional_only_count == 2 && kEveryKind.positional_count == 3 &&

@@ -64,8 +64,7 @@ struct FunctionDeclaration {
                     throw "a parameter name that is not an ASCII identifier";
             for (std::size_t i = 0; i < parameter_count; ++i)
                 if (std::string_view(parameters[i].name) == p.name) throw "two parameters of one name";
-            if (parameter_count && p.kind < parameters[parameter_count - 1].kind)
-                throw "parameters out of kind order";
+            if (parameter_count && p.kind < parameters[parameter_count - 1].kind) throw "parameters out of kind order";
             if (p.kind != ParameterKind::keyword_only) {
                 if (!p.default_text && positional_count != required_positional)
                     throw "a required positional parameter after one with a default";

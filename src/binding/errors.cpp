@@ -39,9 +39,7 @@ void set_error_format(PyObject* type, const char* format, ...) {
 
 PyObject* raise(const Error& error) {
     switch (error.kind) {
-        case ErrorKind::value_error:
-            set_error(PyExc_ValueError, error.message.c_str());
-            return nullptr;
+        case ErrorKind::value_error: set_error(PyExc_ValueError, error.message.c_str()); return nullptr;
         case ErrorKind::python_raised:
             if (!PyErr_Occurred()) return raise_internal_failure("an operation failed without an exception");
             return nullptr;
@@ -71,7 +69,7 @@ void set_wrong_type_error(PyObject* object, const char* expected_type) {
         set_error_format(PyExc_TypeError, "'%U' object is not an instance of '%s'", name.get(), expected_type);
     else
         set_error_format(PyExc_TypeError, "'<failed to extract type name>' object is not an instance of '%s'",
-                     expected_type);
+                         expected_type);
 }
 
 void add_parameter_note(const char* parameter) {

@@ -19,9 +19,7 @@ namespace scan::binding {
 namespace {
 
 // Stores a new value under key; false with the exception set when either fails.
-bool store(PyObject* dict, PyObject* key, PyRef value) {
-    return value && PyDict_SetItem(dict, key, value.get()) == 0;
-}
+bool store(PyObject* dict, PyObject* key, PyRef value) { return value && PyDict_SetItem(dict, key, value.get()) == 0; }
 
 // The str of each record's emoji, made from the text's units at its first
 // occurrence and shared by every later one: most texts repeat their emoji.
@@ -119,9 +117,8 @@ PyObject* emoji_count_entry(PyObject*, PyObject* const* args, Py_ssize_t nargsf,
         bool unique = false;
         if (slots[1] && !convert_flag(slots[1], "unique", unique)) return fail_after(text);
         if (!text::may_need_scan(text.top)) return make_int(0);
-        std::optional<std::uint64_t> count = text.visit([&](auto units) {
-            return unique ? text::count_distinct_emoji(units) : text::count_emoji(units);
-        });
+        std::optional<std::uint64_t> count = text.visit(
+            [&](auto units) { return unique ? text::count_distinct_emoji(units) : text::count_emoji(units); });
         if (!count) return raise_surrogate_error(text);
         return make_int(*count);
     });

@@ -24,9 +24,8 @@ PyObject* get_emoji_by_name_entry(PyObject*, PyObject* const* args, Py_ssize_t n
 }
 
 PyObject* version_entry(PyObject*, PyObject* const* args, Py_ssize_t nargsf, PyObject* kwnames) {
-    return call_with_string(kVersion, Surrogates::checked, args, nargsf, kwnames, [](const NativeText&, auto text) {
-        return to_python(queries::version(text), make_float);
-    });
+    return call_with_string(kVersion, Surrogates::checked, args, nargsf, kwnames,
+                            [](const NativeText&, auto text) { return to_python(queries::version(text), make_float); });
 }
 
 }  // namespace scan::binding

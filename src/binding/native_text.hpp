@@ -22,7 +22,7 @@ struct NativeText {
     int kind = PyUnicode_1BYTE_KIND;
     const void* data = nullptr;
     std::size_t length = 0;
-    std::uint32_t top = 0x7F;  // the largest code point its form can hold: 0x7F, 0xFF, 0xFFFF or 0x10FFFF
+    std::uint32_t top = 0x7F;         // the largest code point its form can hold: 0x7F, 0xFF, 0xFFFF or 0x10FFFF
     const char* parameter = nullptr;  // what the notes of its errors name; nullptr for no note
 
     // Calls operation with the units as a span of the width of the form.
@@ -78,8 +78,9 @@ PyObject* copy_of_str(PyObject* str);
 // A new str of units (code points) of any width, in the narrowest form.
 template <text::CodeUnit Unit>
 PyObject* str_of_units(std::span<const Unit> units) {
-    constexpr int kind = sizeof(Unit) == 1 ? PyUnicode_1BYTE_KIND : sizeof(Unit) == 2 ? PyUnicode_2BYTE_KIND
-                                                                                        : PyUnicode_4BYTE_KIND;
+    constexpr int kind = sizeof(Unit) == 1   ? PyUnicode_1BYTE_KIND
+                         : sizeof(Unit) == 2 ? PyUnicode_2BYTE_KIND
+                                             : PyUnicode_4BYTE_KIND;
     return created(PyUnicode_FromKindAndData(kind, units.data(), static_cast<Py_ssize_t>(units.size())));
 }
 

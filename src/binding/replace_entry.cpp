@@ -3,8 +3,8 @@
 #include <utility>
 
 #include "binding/arguments.hpp"
-#include "binding/functions.hpp"
 #include "binding/errors.hpp"
+#include "binding/functions.hpp"
 #include "binding/native_text.hpp"
 #include "binding/py_ref.hpp"
 #include "binding/results.hpp"
@@ -44,8 +44,8 @@ public:
     }
 
 private:
-    PyObject* callable_;  // borrowed from the call's arguments
-    PyRef result_;        // what the callable last returned
+    PyObject* callable_;          // borrowed from the call's arguments
+    PyRef result_;                // what the callable last returned
     text::AnyUnits replacement_;  // a view of result_
 };
 

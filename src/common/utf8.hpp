@@ -16,9 +16,7 @@ namespace scan::utf8 {
 inline bool is_continuation(unsigned char b) { return (b & 0xC0) == 0x80; }
 
 // Bytes of the character that starts with lead byte b.
-inline std::size_t sequence_length(unsigned char b) {
-    return b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
-}
+inline std::size_t sequence_length(unsigned char b) { return b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4; }
 
 struct Decoded {
     char32_t code_point;

@@ -27,17 +27,17 @@ inline constexpr CodePointRange kSupplementaryStartRange = generated::kSupplemen
 inline constexpr std::string_view kKeycapBases = generated::kKeycapBases;
 static_assert(generated::kKeycapMark == kKeycapMark);
 
-constexpr bool is_keycap_base(char32_t cp) {
-    return cp == '#' || cp == '*' || (cp >= '0' && cp <= '9');
-}
+constexpr bool is_keycap_base(char32_t cp) { return cp == '#' || cp == '*' || (cp >= '0' && cp <= '9'); }
 
-static_assert([] {
-    std::size_t bases = 0;
-    for (char32_t cp = 0; cp < 0x80; ++cp) bases += is_keycap_base(cp) ? 1 : 0;
-    for (std::size_t i = 0; i < kKeycapBases.size(); ++i)
-        if (!is_keycap_base(static_cast<unsigned char>(kKeycapBases[i]))) return false;
-    return bases == kKeycapBases.size();
-}(), "is_keycap_base holds exactly the keycap bases");
+static_assert(
+    [] {
+        std::size_t bases = 0;
+        for (char32_t cp = 0; cp < 0x80; ++cp) bases += is_keycap_base(cp) ? 1 : 0;
+        for (std::size_t i = 0; i < kKeycapBases.size(); ++i)
+            if (!is_keycap_base(static_cast<unsigned char>(kKeycapBases[i]))) return false;
+        return bases == kKeycapBases.size();
+    }(),
+    "is_keycap_base holds exactly the keycap bases");
 
 // The direct table of the root's edges: for cp, the node its edge leads to
 // (0, the root itself, which no edge leads to, when no stored sequence begins

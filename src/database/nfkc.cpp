@@ -92,7 +92,8 @@ std::uint32_t decomposition_offset(char32_t cp) {
 char32_t compose_pair(char32_t first, char32_t second) {
     if (first - hangul::l_base < hangul::l_count) {
         if (second - hangul::v_base < hangul::v_count)
-            return hangul::s_base + ((first - hangul::l_base) * hangul::v_count + (second - hangul::v_base)) * hangul::t_count;
+            return hangul::s_base +
+                   ((first - hangul::l_base) * hangul::v_count + (second - hangul::v_base)) * hangul::t_count;
         return 0;
     }
     if (first - hangul::s_base < hangul::s_count && (first - hangul::s_base) % hangul::t_count == 0) {
@@ -101,8 +102,8 @@ char32_t compose_pair(char32_t first, char32_t second) {
     }
     const CompositionPair* begin = generated::kCompositionPairs;
     const CompositionPair* end = begin + generated::kCompositionPairCount;
-    const CompositionPair* found = std::lower_bound(begin, end, std::pair{first, second},
-        [](const CompositionPair& p, const std::pair<char32_t, char32_t>& key) {
+    const CompositionPair* found = std::lower_bound(
+        begin, end, std::pair{first, second}, [](const CompositionPair& p, const std::pair<char32_t, char32_t>& key) {
             return p.first != key.first ? p.first < key.first : p.second < key.second;
         });
     return found != end && found->first == first && found->second == second ? found->composite : 0;

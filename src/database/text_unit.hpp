@@ -9,6 +9,6 @@ namespace scan::db {
 // forms of a str, and char32_t.
 template <class Unit>
 concept TextUnit = std::same_as<Unit, std::uint8_t> || std::same_as<Unit, std::uint16_t> ||
-                   std::same_as<Unit, std::uint32_t> || std::same_as<Unit, char32_t>;
+    std::same_as<Unit, std::uint32_t> || std::same_as<Unit, char32_t>;
 
 }  // namespace scan::db

@@ -6,9 +6,9 @@
 // Neither lookup normalises or skips anything: a text matches only the
 // sequences exactly as stored.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <algorithm>
 #include <optional>
 #include <span>
 

@@ -27,11 +27,13 @@
 
 namespace scan::db {
 
+// clang-format off
 enum class GeneralCategory : std::uint8_t {
     Cn, Lu, Ll, Lt, Lm, Lo, Mn, Mc, Me, Nd, Nl, No,
     Pc, Pd, Ps, Pe, Pi, Pf, Po, Sm, Sc, Sk, So,
     Zs, Zl, Zp, Cc, Cf, Cs, Co,
 };
+// clang-format on
 
 namespace character_flag {
 inline constexpr std::uint8_t alphabetic = 0x01;

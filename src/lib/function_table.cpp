@@ -14,6 +14,7 @@ PyMethodDef method() {
 }
 
 // In the order the exec step adds them.
+// clang-format off
 PyMethodDef functions[] = {
     method<binding::kDemojize>(),
     method<binding::kEmojize>(),
@@ -27,6 +28,7 @@ PyMethodDef functions[] = {
     method<binding::kGetEmojiByName>(),
     method<binding::kEmojiStatus>(),
 };
+// clang-format on
 
 }  // namespace
 

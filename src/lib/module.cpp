@@ -109,6 +109,7 @@ PyModuleDef_Slot slots[] = {
     {0, nullptr},
 };
 
+// clang-format off
 PyModuleDef definition = {
     PyModuleDef_HEAD_INIT,
     kModuleName,
@@ -120,6 +121,7 @@ PyModuleDef definition = {
     nullptr,
     nullptr,
 };
+// clang-format on
 
 }  // namespace
 }  // namespace scan::lib
@@ -137,7 +139,5 @@ static_assert(sizeof(PyModuleDef_Slot) == sizeof(PySlot) &&
 static_assert(std::endian::native == std::endian::little);
 #endif
 // Interpreters that load modules through the export hook take the slots directly.
-extern "C" SCAN_EXPORT PyModuleDef_Slot* PyModExport__scan(void) {
-    return scan::lib::slots;
-}
+extern "C" SCAN_EXPORT PyModuleDef_Slot* PyModExport__scan(void) { return scan::lib::slots; }
 #endif

@@ -18,8 +18,8 @@ Result<std::string_view> emoji_status(std::span<const Unit> text) {
     return db::status_name(db::status_of(*id));
 }
 
-#define SCAN_EXACT_QUERIES(Unit)                          \
-    template bool is_emoji(std::span<const Unit>);        \
+#define SCAN_EXACT_QUERIES(Unit)                   \
+    template bool is_emoji(std::span<const Unit>); \
     template Result<std::string_view> emoji_status(std::span<const Unit>);
 SCAN_EXACT_QUERIES(std::uint8_t)
 SCAN_EXACT_QUERIES(std::uint16_t)

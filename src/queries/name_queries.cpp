@@ -48,8 +48,8 @@ Result<double> version(std::span<const Unit> text) {
     return Error::value("No emoji found in string");
 }
 
-#define SCAN_NAME_QUERIES(Unit)                                                                                \
-    template std::optional<std::string_view> get_emoji_by_name(std::span<const Unit>, db::Language);          \
+#define SCAN_NAME_QUERIES(Unit)                                                                      \
+    template std::optional<std::string_view> get_emoji_by_name(std::span<const Unit>, db::Language); \
     template Result<double> version(std::span<const Unit>);
 SCAN_NAME_QUERIES(std::uint8_t)
 SCAN_NAME_QUERIES(std::uint16_t)

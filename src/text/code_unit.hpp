@@ -14,8 +14,8 @@
 namespace scan::text {
 
 template <class Unit>
-concept CodeUnit = std::same_as<Unit, std::uint8_t> || std::same_as<Unit, std::uint16_t> ||
-                   std::same_as<Unit, std::uint32_t>;
+concept CodeUnit =
+    std::same_as<Unit, std::uint8_t> || std::same_as<Unit, std::uint16_t> || std::same_as<Unit, std::uint32_t>;
 
 inline constexpr std::size_t kNotFound = static_cast<std::size_t>(-1);
 

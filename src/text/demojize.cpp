@@ -24,7 +24,8 @@ NameForms<Out>::NameForms(db::Language language) {
             internal_failure("stored name without its colons");
         Entry entry{static_cast<std::uint32_t>(code_points.size()), 0, 0x7F};
         utf8::append_code_points(code_points, *stored);
-        for (std::size_t i = entry.offset; i < code_points.size(); ++i) entry.top = std::max(entry.top, range_top(code_points[i]));
+        for (std::size_t i = entry.offset; i < code_points.size(); ++i)
+            entry.top = std::max(entry.top, range_top(code_points[i]));
         entry.length = static_cast<std::uint32_t>(code_points.size() - entry.offset);
         entries_[id] = entry;
     }
@@ -46,7 +47,8 @@ const NameForms<Out>& forms_in_slot(db::Language language) {
 }
 
 template <CodeUnit Out, std::size_t... kSlots>
-constexpr std::array<const NameForms<Out>& (*)(db::Language), kLanguageSlots> slot_table(std::index_sequence<kSlots...>) {
+constexpr std::array<const NameForms<Out>& (*)(db::Language), kLanguageSlots> slot_table(
+    std::index_sequence<kSlots...>) {
     return {&forms_in_slot<Out, kSlots>...};
 }
 
@@ -72,7 +74,10 @@ template class NameForms<std::uint16_t>;
 template class NameForms<std::uint32_t>;
 
 NameInserter::NameInserter(db::Language language, std::u32string opening, std::u32string closing)
-    : language_(language), measures_(NameForms<std::uint8_t>::of(language)), opening_(std::move(opening)), closing_(std::move(closing)),
+    : language_(language),
+      measures_(NameForms<std::uint8_t>::of(language)),
+      opening_(std::move(opening)),
+      closing_(std::move(closing)),
       colons_(opening_ == U":" && closing_ == U":") {
     delimiters_.length = opening_.size() + closing_.size();
     for (char32_t cp : opening_) delimiters_.top = std::max(delimiters_.top, range_top(cp));

@@ -122,16 +122,10 @@ public:
 
     // The range top of the text outside the emoji and stray selectors found
     // so far, up to the start of the last step found.
-    std::uint32_t copied_top() const
-        requires kTrackCopied
-    {
-        return finder_.passed_top();
-    }
+    std::uint32_t copied_top() const requires kTrackCopied { return finder_.passed_top(); }
 
     // Whether copied_top() is beyond top, a range top.
-    SCAN_ALWAYS_INLINE bool copied_beyond(std::uint32_t top) const
-        requires kTrackCopied
-    {
+    SCAN_ALWAYS_INLINE bool copied_beyond(std::uint32_t top) const requires kTrackCopied {
         return finder_.passed_beyond(top);
     }
 

@@ -62,8 +62,7 @@ Result<EmojizeSettings> parse_emojize_settings(std::u32string_view language_code
     if (!language.ok()) return language.error();
     Result<PresentationVariant> variant = parse_variant(variant_value);
     if (!variant.ok()) return variant.error();
-    if (delimiters.opening.empty() || delimiters.closing.empty())
-        return Error::value("delimiters must not be empty");
+    if (delimiters.opening.empty() || delimiters.closing.empty()) return Error::value("delimiters must not be empty");
     return EmojizeSettings{language.value(), variant.value(), std::move(delimiters.opening),
                            std::move(delimiters.closing)};
 }
@@ -164,7 +163,8 @@ typename EmojizeRewrite<Unit>::Measured EmojizeRewrite<Unit>::measure_names() co
         [&](std::size_t from, std::size_t count) {
             result.length += count;
             if (result.stretches_top < kWidestTop)
-                result.stretches_top = std::max(result.stretches_top, range_top_of(text_.subspan(from, count), kWidestTop));
+                result.stretches_top =
+                    std::max(result.stretches_top, range_top_of(text_.subspan(from, count), kWidestTop));
         },
         [&](std::span<const char32_t> emitted) {
             for (char32_t cp : emitted) result.largest_inserted = std::max<std::uint32_t>(result.largest_inserted, cp);

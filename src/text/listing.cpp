@@ -43,9 +43,9 @@ bool distinct_emoji(std::span<const Unit> text, std::vector<FirstOccurrence>& fi
     return !scanner.surrogate_seen();
 }
 
-#define SCAN_LISTING(Unit)                                                                         \
-    template std::optional<std::uint64_t> count_emoji(std::span<const Unit>);                      \
-    template std::optional<std::uint64_t> count_distinct_emoji(std::span<const Unit>);             \
+#define SCAN_LISTING(Unit)                                                             \
+    template std::optional<std::uint64_t> count_emoji(std::span<const Unit>);          \
+    template std::optional<std::uint64_t> count_distinct_emoji(std::span<const Unit>); \
     template bool distinct_emoji(std::span<const Unit>, std::vector<FirstOccurrence>&);
 SCAN_LISTING(std::uint8_t)
 SCAN_LISTING(std::uint16_t)

@@ -84,7 +84,8 @@ private:
     static constexpr std::size_t kShortStretch = 8;
 
     template <std::uint32_t kTop>
-    using UnitOf = std::conditional_t<kTop <= 0xFF, std::uint8_t, std::conditional_t<kTop <= 0xFFFF, std::uint16_t, std::uint32_t>>;
+    using UnitOf = std::conditional_t<kTop <= 0xFF, std::uint8_t,
+                                      std::conditional_t<kTop <= 0xFFFF, std::uint16_t, std::uint32_t>>;
 
     // Most stretches between emoji are short: those are copied inline. Every
     // code point copied fits Out.

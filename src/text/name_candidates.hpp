@@ -61,8 +61,7 @@ public:
         }
 
         // Likewise no occurrence lies between the earlier start and closing_at_.
-        if (first_search || (closing_at_ != kNotFound && closing_at_ <= start))
-            closing_at_ = closings_.find(start + 1);
+        if (first_search || (closing_at_ != kNotFound && closing_at_ <= start)) closing_at_ = closings_.find(start + 1);
         // At non_name_at_ itself the delimiter is tested first and still closes.
         if (closing_at_ == kNotFound || closing_at_ > non_name_at_) return std::nullopt;
         return closing_at_;

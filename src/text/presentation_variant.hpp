@@ -5,8 +5,8 @@
 
 #include <optional>
 #include <string>
-#include <vector>
 #include <string_view>
+#include <vector>
 
 #include "common/code_points.hpp"
 #include "common/result.hpp"
@@ -24,9 +24,8 @@ enum class PresentationVariant : char32_t {
 // with the message that shows the value in quoted form.
 Result<PresentationVariant> parse_variant(std::optional<std::u32string_view> value);
 
-// Appends the code points of the emoji text to out. With a variant, a flagged record (one code point with standardized variation
-// sequences, possibly stored with U+FE0F) becomes that code point and exactly
-// the requested selector.
+// Appends the code points of the emoji text to out. With a variant, a flagged record (one code point with standardized
+// variation sequences, possibly stored with U+FE0F) becomes that code point and exactly the requested selector.
 void append_emitted(std::vector<char32_t>& out, std::string_view emoji, bool flagged, PresentationVariant variant);
 
 }  // namespace scan::text

@@ -50,7 +50,8 @@ public:
             largest_inserted_ = std::max<std::uint32_t>(largest_inserted_, inserted_[i]);
         std::size_t count = inserted_.size() - first;
         if (count > 0xFF) internal_failure("more code points inserted at once than a step holds");
-        add_step(static_cast<std::uint32_t>(gap), static_cast<std::uint32_t>(replaced), static_cast<std::uint8_t>(count));
+        add_step(static_cast<std::uint32_t>(gap), static_cast<std::uint32_t>(replaced),
+                 static_cast<std::uint8_t>(count));
         planned_to_ = end;
         removed_ += end - start;
     }

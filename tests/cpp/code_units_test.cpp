@@ -63,13 +63,15 @@ void check_searches() {
         if (!scan::text::fits<Unit>(unit)) continue;
         for (std::size_t length = 0; length <= kLongest; ++length) {
             std::vector<Unit> empty(length, Unit{'x'});
-            check(scan::text::find_unit(std::span<const Unit>(empty), 0, static_cast<Unit>(unit)) == scan::text::kNotFound,
+            check(scan::text::find_unit(std::span<const Unit>(empty), 0, static_cast<Unit>(unit)) ==
+                      scan::text::kNotFound,
                   label("find in a text without it", sizeof(Unit), unit, length, 0));
             for (std::size_t at = 0; at < length; ++at) {
                 std::vector<Unit> text(length, Unit{'x'});
                 text[at] = static_cast<Unit>(unit);
                 std::span<const Unit> view(text);
-                check(scan::text::find_unit(view, 0, static_cast<Unit>(unit)) == at, label("find", sizeof(Unit), unit, length, at));
+                check(scan::text::find_unit(view, 0, static_cast<Unit>(unit)) == at,
+                      label("find", sizeof(Unit), unit, length, at));
                 check(scan::text::find_unit(view, at + 1, static_cast<Unit>(unit)) == scan::text::kNotFound,
                       label("find after it", sizeof(Unit), unit, length, at));
                 // A needle of two units, whose first unit also stands alone before it.
@@ -157,7 +159,8 @@ void check_rewrite_plan() {
     check(scan::text::rewritten_range_top(std::span<const std::uint32_t>(text.data(), 1), scan::text::RewritePlan{},
                                           0x7F) == 0x7F,
           "an empty plan keeps the text's range");
-    check(scan::text::rewritten_range_top(view, inserts_wide, 0x10FFFF) == 0x10FFFF, "an inserted character sets the range");
+    check(scan::text::rewritten_range_top(view, inserts_wide, 0x10FFFF) == 0x10FFFF,
+          "an inserted character sets the range");
 }
 
 }  // namespace

@@ -43,12 +43,14 @@ int main() {
     check(evaluations == (on ? 1 : 0), "the condition is evaluated exactly where debug checks are on");
 
     std::string broken = failure_of([] { SCAN_DCHECK(counted(false), "broken on purpose"); });
-    check(broken == (on ? "broken on purpose" : ""), "a broken check fails with its message where checks are on, got \"" + broken + "\"");
+    check(broken == (on ? "broken on purpose" : ""),
+          "a broken check fails with its message where checks are on, got \"" + broken + "\"");
 
-    check(failure_of([] { return scan::db::checked_id(scan::db::kRecordCount - 1); }).empty(), "the last EmojiId passes");
+    check(failure_of([] { return scan::db::checked_id(scan::db::kRecordCount - 1); }).empty(),
+          "the last EmojiId passes");
     std::string past = failure_of([] { return scan::db::checked_id(scan::db::kRecordCount); });
     check(past == (on ? "EmojiId outside the emoji table" : ""), "an EmojiId past the table, got \"" + past + "\"");
 
     return scan::test::finish(on ? "debug checks on: a broken invariant is an internal failure"
-                           : "debug checks off: no condition evaluated");
+                                 : "debug checks off: no condition evaluated");
 }

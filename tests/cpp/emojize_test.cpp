@@ -45,9 +45,8 @@ scan::Result<std::string> emojize(std::string_view text, std::string_view code, 
     if (!result.ok()) return result;
     std::vector<std::string> forms = scan::test::emojize_in_every_form(text, code, {opening, closing}, variant);
     for (std::size_t i = 0; i < forms.size(); ++i)
-        check(forms[i] == result.value(),
-              "emojize of \"" + escaped(text.substr(0, 200)) + "\" agrees in form " + std::to_string(i + 1) + " of " +
-                  std::to_string(forms.size()));
+        check(forms[i] == result.value(), "emojize of \"" + escaped(text.substr(0, 200)) + "\" agrees in form " +
+                                              std::to_string(i + 1) + " of " + std::to_string(forms.size()));
     return result;
 }
 
@@ -61,20 +60,64 @@ struct Setting {
 // can open at almost every character), multi-byte, overlapping, and one that
 // begins with a name character.
 const Setting kSettings[] = {
-    {"en", ":", ":"},     {"alias", ":", ":"}, {"ja", ":", ":"},   {"ru", ":", ":"},
-    {"en", "a", "b"},     {"en", "(", ")"},    {"en", "<<", ">>"}, {"alias", "::", ":"},
-    {"en", "{", "}"},     {"en", "_", "_"},    {"en", ":", "_up"}, {"en", "é", "é"},
-    {"en", "dog", ":"},   {"en", ":", "dog"},  {"alias", "+", "1"},
+    {"en", ":", ":"},   {"alias", ":", ":"}, {"ja", ":", ":"},     {"ru", ":", ":"},   {"en", "a", "b"},
+    {"en", "(", ")"},   {"en", "<<", ">>"},  {"alias", "::", ":"}, {"en", "{", "}"},   {"en", "_", "_"},
+    {"en", ":", "_up"}, {"en", "é", "é"},    {"en", "dog", ":"},   {"en", ":", "dog"}, {"alias", "+", "1"},
 };
 
 const char* const kPieces[] = {
-    ":", "::", "dog", "thumbs_up", "+1", "red_heart", "Aquarius", "keycap_1", "イヌ", "собака",
-    "Co\xCC\x82te_d\xE2\x80\x99Ivoire", "a", "b", "aa", "ab", "(", ")", "<<", ">>", "<", "{", "}",
-    "_", " ", "\xC3\xA9", "\xCC\x81", "\xEF\xBD\x94", "'", "x", "12", "\xF0\x9F\x91\x8D", "\xEF\xB8\x8F", "_up",
-    "dog_face", "thumbs", "1",
+    ":",
+    "::",
+    "dog",
+    "thumbs_up",
+    "+1",
+    "red_heart",
+    "Aquarius",
+    "keycap_1",
+    "イヌ",
+    "собака",
+    "Co\xCC\x82te_d\xE2\x80\x99Ivoire",
+    "a",
+    "b",
+    "aa",
+    "ab",
+    "(",
+    ")",
+    "<<",
+    ">>",
+    "<",
+    "{",
+    "}",
+    "_",
+    " ",
+    "\xC3\xA9",
+    "\xCC\x81",
+    "\xEF\xBD\x94",
+    "'",
+    "x",
+    "12",
+    "\xF0\x9F\x91\x8D",
+    "\xEF\xB8\x8F",
+    "_up",
+    "dog_face",
+    "thumbs",
+    "1",
     // Whole names between each setting's delimiters, so that many are found.
-    ":dog:", ":thumbs_up:", ":+1:", ":Aquarius:", ":イヌ:", "<<dog>>", "(dog)", "{thumbs_up}", "adogb",
-    "_dog_", "\xC3\xA9red_heart\xC3\xA9", ":dog_facedog", "dogdog:", "+thumbsup1", ":thumbs_up",
+    ":dog:",
+    ":thumbs_up:",
+    ":+1:",
+    ":Aquarius:",
+    ":イヌ:",
+    "<<dog>>",
+    "(dog)",
+    "{thumbs_up}",
+    "adogb",
+    "_dog_",
+    "\xC3\xA9red_heart\xC3\xA9",
+    ":dog_facedog",
+    "dogdog:",
+    "+thumbsup1",
+    ":thumbs_up",
 };
 
 std::string random_text(std::mt19937& random) {
@@ -112,8 +155,8 @@ void check_against_reference() {
                                                                      static_cast<scan::test::Variant>(v));
                 converted += expected != text;
                 check(actual.ok() && actual.value() == expected,
-                      std::string("emojize of \"") + escaped(text.substr(0, 200)) + "\" with " + setting.opening +
-                          " " + setting.closing + " in " + setting.language + ": got \"" +
+                      std::string("emojize of \"") + escaped(text.substr(0, 200)) + "\" with " + setting.opening + " " +
+                          setting.closing + " in " + setting.language + ": got \"" +
                           (actual.ok() ? escaped(actual.value().substr(0, 200)) : "an error") + "\", expected \"" +
                           escaped(expected.substr(0, 200)) + "\"");
             }

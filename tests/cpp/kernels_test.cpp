@@ -59,9 +59,10 @@ struct Where {
 
     std::string operator()(const char* block, const char* detail = "") const {
         char buf[240];
-        std::snprintf(buf, sizeof buf, "%s on the %s block%s, %zu-byte units, U+%04X at %lld of %zu on U+%04X, from %zu",
-                      kernel, block, detail, width, unsigned(unit), at == kNotFound ? -1LL : static_cast<long long>(at),
-                      length, unsigned(background), from);
+        std::snprintf(buf, sizeof buf,
+                      "%s on the %s block%s, %zu-byte units, U+%04X at %lld of %zu on U+%04X, from %zu", kernel, block,
+                      detail, width, unsigned(unit), at == kNotFound ? -1LL : static_cast<long long>(at), length,
+                      unsigned(background), from);
         return buf;
     }
 };
@@ -76,9 +77,9 @@ void agree(const Where& where, T plain, T scalar, T native, const char* detail =
 // the forms, the surrogates and the selectors, and units whose low bits are
 // those of a stop.
 std::vector<std::uint32_t> interesting_units() {
-    std::set<std::uint32_t> units = {0x00,    0x23,    0x31,    0x7F,    0x80,    0xA8,    0xAA,    0xAD,     0xAF,
-                                     0xFF,    0x100,   0x1A9,   0x20E2,  0x20E3,  0x20E4,  0xD7FF,  0xD800,   0xDBFF,
-                                     0xDC00,  0xDFFF,  0xE000,  0xFE0D,  0xFE0E,  0xFE0F,  0xFE10,  0xFFFF,   0x10000,
+    std::set<std::uint32_t> units = {0x00,    0x23,    0x31,    0x7F,    0x80,    0xA8,    0xAA,   0xAD,   0xAF,
+                                     0xFF,    0x100,   0x1A9,   0x20E2,  0x20E3,  0x20E4,  0xD7FF, 0xD800, 0xDBFF,
+                                     0xDC00,  0xDFFF,  0xE000,  0xFE0D,  0xFE0E,  0xFE0F,  0xFE10, 0xFFFF, 0x10000,
                                      0x100AE, 0x120E3, 0x1D800, 0x1FE0F, 0x2203C, 0x10FFFF};
     for (std::uint32_t cp : scan::db::kLatin1FirstCodePoints) units.insert({cp - 1, cp, cp + 1});
     auto edges = [&](const scan::db::CodePointRange& range) {
@@ -119,7 +120,8 @@ void for_each_placement(const char* kernel, std::span<const std::uint32_t> units
         if (!fits<Unit>(background)) continue;
         for (std::size_t length : lengths) {
             std::vector<Unit> text(length, static_cast<Unit>(background));
-            visit(std::span<const Unit>(text), Where{kernel, sizeof(Unit), background, background, length, kNotFound, 0});
+            visit(std::span<const Unit>(text),
+                  Where{kernel, sizeof(Unit), background, background, length, kNotFound, 0});
         }
         for (std::uint32_t unit : units) {
             if (!fits<Unit>(unit) || unit == background) continue;
@@ -166,7 +168,8 @@ void check_find_unit(std::span<const std::uint32_t> units) {
     for (std::uint32_t unit : units) {
         for (std::uint32_t flipped : {unit ^ 1u, unit ^ 0x80u, unit ^ 0x100u, unit ^ 0x10000u}) {
             const std::uint32_t near[] = {flipped};
-            if (fits<Unit>(flipped)) for_each_placement<Unit>("find_unit near", std::span(&unit, 1), near, block_lengths<Unit>(), visit);
+            if (fits<Unit>(flipped))
+                for_each_placement<Unit>("find_unit near", std::span(&unit, 1), near, block_lengths<Unit>(), visit);
         }
     }
 }
@@ -176,10 +179,11 @@ void check_find_unit(std::span<const std::uint32_t> units) {
 template <class Unit>
 void check_has_surrogate(std::span<const std::uint32_t> units) {
     const std::uint32_t backgrounds[] = {'a', 0xFFFF, 0x10400};
-    for_each_placement<Unit>("has_surrogate", units, backgrounds, block_lengths<Unit>(), [](std::span<const Unit> text, Where where) {
-        bool plain = std::any_of(text.begin(), text.end(), [](Unit u) { return u >= 0xD800 && u <= 0xDFFF; });
-        agree(where, plain, kernels::has_surrogate<ScalarBlock>(text), kernels::has_surrogate<NativeBlock>(text));
-    });
+    for_each_placement<Unit>(
+        "has_surrogate", units, backgrounds, block_lengths<Unit>(), [](std::span<const Unit> text, Where where) {
+            bool plain = std::any_of(text.begin(), text.end(), [](Unit u) { return u >= 0xD800 && u <= 0xDFFF; });
+            agree(where, plain, kernels::has_surrogate<ScalarBlock>(text), kernels::has_surrogate<NativeBlock>(text));
+        });
 }
 
 // --- range_top_of ---
@@ -251,22 +255,26 @@ void check_name_run() {
     // name characters and others.
     std::vector<std::uint32_t> units;
     for (char c : std::string_view(" !\"#%&'()*+,-./09:@AZ[_`az{~")) units.push_back(static_cast<unsigned char>(c));
-    units.insert(units.end(), {0x00, 0x7F, 0x80, 0xA9, 0xAA, 0xB5, 0xC0, 0xD7, 0xF7, 0xFF, 0x100, 0x2019, 0x20E3,
-                               0x30A4, 0x3000, 0xD800, 0xDFFF, 0xFE0F, 0xFFFF, 0x10000, 0x1D49C, 0x1F600, 0x10FFFF});
+    units.insert(units.end(),
+                 {0x00,   0x7F,   0x80,   0xA9,   0xAA,   0xB5,   0xC0,   0xD7,    0xF7,    0xFF,    0x100,   0x2019,
+                  0x20E3, 0x30A4, 0x3000, 0xD800, 0xDFFF, 0xFE0F, 0xFFFF, 0x10000, 0x1D49C, 0x1F600, 0x10FFFF});
     // Name characters all: ASCII, Latin-1, katakana, a supplementary letter.
     const std::uint32_t backgrounds[] = {'a', 0xE9, 0x30A4, 0x1D49C};
-    for (std::uint32_t background : backgrounds) scan::test::check(scan::db::is_name_char(background), "a background of name characters");
-    for_each_placement<Unit>("end_of_name_run", units, backgrounds, block_lengths<Unit>(), [](std::span<const Unit> text, Where where) {
-        // On a background beyond ASCII the kernel goes unit by unit: from the start only.
-        std::vector<std::size_t> from_positions = where.background < 0x80 ? starts(where) : std::vector<std::size_t>{0};
-        for (std::size_t from : from_positions) {
-            where.from = from;
-            std::size_t plain = from;
-            while (plain < text.size() && scan::db::is_name_char(text[plain])) ++plain;
-            agree(where, plain, kernels::end_of_name_run<ScalarBlock>(text, from),
-                  kernels::end_of_name_run<NativeBlock>(text, from));
-        }
-    });
+    for (std::uint32_t background : backgrounds)
+        scan::test::check(scan::db::is_name_char(background), "a background of name characters");
+    for_each_placement<Unit>("end_of_name_run", units, backgrounds, block_lengths<Unit>(),
+                             [](std::span<const Unit> text, Where where) {
+                                 // On a background beyond ASCII the kernel goes unit by unit: from the start only.
+                                 std::vector<std::size_t> from_positions =
+                                     where.background < 0x80 ? starts(where) : std::vector<std::size_t>{0};
+                                 for (std::size_t from : from_positions) {
+                                     where.from = from;
+                                     std::size_t plain = from;
+                                     while (plain < text.size() && scan::db::is_name_char(text[plain])) ++plain;
+                                     agree(where, plain, kernels::end_of_name_run<ScalarBlock>(text, from),
+                                           kernels::end_of_name_run<NativeBlock>(text, from));
+                                 }
+                             });
 }
 
 // The lanes of a block of consecutive unit values, first to first + lanes - 1
@@ -298,11 +306,13 @@ void sweep(const char* kernel, std::uint32_t last, LaneTest lane_test, Plain pla
 template <class Unit, class Block>
 void sweep_lane_tests() {
     const std::uint32_t last = std::min<std::uint32_t>(0x10FFFF, static_cast<Unit>(~Unit{0}));
-    sweep<Unit, Block>("ascii_name_lanes", last, [](const Block& x) { return kernels::ascii_name_lanes<Block, Unit>(x); },
-                       [](std::uint32_t cp) { return cp < 0x80 && scan::db::is_name_char(cp); });
+    sweep<Unit, Block>(
+        "ascii_name_lanes", last, [](const Block& x) { return kernels::ascii_name_lanes<Block, Unit>(x); },
+        [](std::uint32_t cp) { return cp < 0x80 && scan::db::is_name_char(cp); });
     for (Stops stops : kBothStops) {
         kernels::StopLanes<Block, Unit> stop_lanes(stops);
-        sweep<Unit, Block>(stops_name(stops), last, stop_lanes, [&](std::uint32_t cp) { return scan::text::is_stop(cp, stops); });
+        sweep<Unit, Block>(stops_name(stops), last, stop_lanes,
+                           [&](std::uint32_t cp) { return scan::text::is_stop(cp, stops); });
     }
 }
 
@@ -321,14 +331,15 @@ void check_stop_sets() {
         if (kernels::is_surrogate(cp)) ok = ok && stop;
         if (!ok && ++wrong <= 5) {
             char buf[96];
-            std::snprintf(buf, sizeof buf, "stop sets at U+%04X (first code point: %d, stop: %d)", unsigned(cp), first, stop);
+            std::snprintf(buf, sizeof buf, "stop sets at U+%04X (first code point: %d, stop: %d)", unsigned(cp), first,
+                          stop);
             scan::test::check(false, buf);
         }
     }
     scan::test::check(scan::text::is_stop(scan::kKeycapMark, Stops::emoji), "the keycap mark is a stop");
     // The scanner tests these stops only where no sequence begins.
-    for (char32_t cp : {scan::kKeycapMark, scan::kTextSelector, scan::kEmojiSelector, char32_t{0xD800}, char32_t{0xDBFF},
-                        char32_t{0xDC00}, char32_t{0xDFFF}})
+    for (char32_t cp : {scan::kKeycapMark, scan::kTextSelector, scan::kEmojiSelector, char32_t{0xD800},
+                        char32_t{0xDBFF}, char32_t{0xDC00}, char32_t{0xDFFF}})
         scan::test::check(!scan::db::is_first_code_point(cp),
                           "the keycap mark, the selectors and the surrogates begin no sequence");
     std::string bases;
@@ -350,15 +361,17 @@ void check_find_stop(std::span<const std::uint32_t> units) {
     const std::uint32_t backgrounds[] = {'a', 0xE9, 0x4E00, 0x10400};
     for (std::uint32_t background : backgrounds)
         scan::test::check(!scan::text::is_stop(background, Stops::selectors_too), "a background without stops");
-    for_each_placement<Unit>("find_stop", units, backgrounds, block_lengths<Unit>(), [](std::span<const Unit> text, Where where) {
-        for (Stops stops : kBothStops) {
-            for (std::size_t from : starts(where)) {
-                where.from = from;
-                agree(where, plain_stop(text, from, stops), kernels::find_stop<ScalarBlock>(text, from, stops),
-                      kernels::find_stop<NativeBlock>(text, from, stops), stops == Stops::emoji ? ", emoji stops" : ", selector stops");
+    for_each_placement<Unit>(
+        "find_stop", units, backgrounds, block_lengths<Unit>(), [](std::span<const Unit> text, Where where) {
+            for (Stops stops : kBothStops) {
+                for (std::size_t from : starts(where)) {
+                    where.from = from;
+                    agree(where, plain_stop(text, from, stops), kernels::find_stop<ScalarBlock>(text, from, stops),
+                          kernels::find_stop<NativeBlock>(text, from, stops),
+                          stops == Stops::emoji ? ", emoji stops" : ", selector stops");
+                }
             }
-        }
-    });
+        });
 }
 
 // A finder kept over a whole text, as the scanner keeps it, finds every stop
@@ -386,11 +399,17 @@ void check_reused_finder(std::span<const std::uint32_t> units) {
         std::span<const Unit> view(text);
         for (Stops stops : kBothStops) {
             std::vector<std::size_t> plain, scalar, native;
-            for (std::size_t pos = plain_stop(view, 0, stops); pos < text.size(); pos = plain_stop(view, pos + 1, stops)) plain.push_back(pos);
+            for (std::size_t pos = plain_stop(view, 0, stops); pos < text.size();
+                 pos = plain_stop(view, pos + 1, stops))
+                plain.push_back(pos);
             kernels::StopFinder<ScalarBlock, Unit> scalar_finder(stops);
-            for (std::size_t pos = scalar_finder.find(view, 0); pos < text.size(); pos = scalar_finder.find(view, pos + 1)) scalar.push_back(pos);
+            for (std::size_t pos = scalar_finder.find(view, 0); pos < text.size();
+                 pos = scalar_finder.find(view, pos + 1))
+                scalar.push_back(pos);
             kernels::StopFinder<NativeBlock, Unit> native_finder(stops);
-            for (std::size_t pos = native_finder.find(view, 0); pos < text.size(); pos = native_finder.find(view, pos + 1)) native.push_back(pos);
+            for (std::size_t pos = native_finder.find(view, 0); pos < text.size();
+                 pos = native_finder.find(view, pos + 1))
+                native.push_back(pos);
             Where where{"a reused StopFinder", sizeof(Unit), 0, 0, text.size(), kNotFound, 0};
             agree(where, plain, scalar, native, stops == Stops::emoji ? ", emoji stops" : ", selector stops");
         }
@@ -403,25 +422,27 @@ void check_reused_finder(std::span<const std::uint32_t> units) {
 template <class Unit>
 void check_passed_range(std::span<const std::uint32_t> units) {
     const std::uint32_t backgrounds[] = {'a', 0xE9, 0x4E00, 0x10400};
-    for_each_placement<Unit>("passed range", units, backgrounds, block_lengths<Unit>(), [](std::span<const Unit> text, Where where) {
-        auto check_finder = [&](auto finder, const char* block) {
-            std::uint32_t passed = 0;
-            std::size_t pos = 0;
-            for (;;) {
-                const std::size_t stop = finder.find(text, pos);
-                for (std::size_t i = pos; i < stop; ++i) passed |= text[i];
-                where.from = stop;
-                const std::uint32_t top = scan::text::range_top(passed);
-                if (finder.passed_top() != top) scan::test::check(false, where(block, ", passed_top"));
-                for (std::uint32_t form : {0x7Fu, 0xFFu, 0xFFFFu, 0x10FFFFu})
-                    if (finder.passed_beyond(form) != (top > form)) scan::test::check(false, where(block, ", passed_beyond"));
-                if (stop == text.size()) break;
-                pos = stop + 1;
-            }
-        };
-        check_finder(kernels::StopFinder<ScalarBlock, Unit, true>(Stops::selectors_too), ScalarBlock::kName);
-        check_finder(kernels::StopFinder<NativeBlock, Unit, true>(Stops::selectors_too), NativeBlock::kName);
-    });
+    for_each_placement<Unit>(
+        "passed range", units, backgrounds, block_lengths<Unit>(), [](std::span<const Unit> text, Where where) {
+            auto check_finder = [&](auto finder, const char* block) {
+                std::uint32_t passed = 0;
+                std::size_t pos = 0;
+                for (;;) {
+                    const std::size_t stop = finder.find(text, pos);
+                    for (std::size_t i = pos; i < stop; ++i) passed |= text[i];
+                    where.from = stop;
+                    const std::uint32_t top = scan::text::range_top(passed);
+                    if (finder.passed_top() != top) scan::test::check(false, where(block, ", passed_top"));
+                    for (std::uint32_t form : {0x7Fu, 0xFFu, 0xFFFFu, 0x10FFFFu})
+                        if (finder.passed_beyond(form) != (top > form))
+                            scan::test::check(false, where(block, ", passed_beyond"));
+                    if (stop == text.size()) break;
+                    pos = stop + 1;
+                }
+            };
+            check_finder(kernels::StopFinder<ScalarBlock, Unit, true>(Stops::selectors_too), ScalarBlock::kName);
+            check_finder(kernels::StopFinder<NativeBlock, Unit, true>(Stops::selectors_too), NativeBlock::kName);
+        });
 }
 
 template <class Unit>

@@ -37,7 +37,8 @@ void check_agreement(std::string_view name, std::string_view code, std::optional
     scan::db::Language language = *scan::db::parse_language(code);
     scan::test::for_each_form(scan::test::utf8_entry::decode(name), [&](auto units) {
         check(scan::queries::get_emoji_by_name(units, language) == expected,
-              what + ": get_emoji_by_name in " + std::to_string(sizeof(units[0])) + "-byte units gives the expected emoji");
+              what + ": get_emoji_by_name in " + std::to_string(sizeof(units[0])) +
+                  "-byte units gives the expected emoji");
     });
     auto converted = scan::test::utf8_entry::emojize(name, code, {":", ":"}, std::nullopt);
     if (!converted.ok()) {

@@ -71,14 +71,22 @@ void test_parse_language() {
         int index;
     };
     const Case cases[] = {
-        {"en", true, Language::Kind::en, 0},      {"alias", true, Language::Kind::alias, 0},
-        {"es", true, Language::Kind::other, 0},   {"ja", true, Language::Kind::other, 1},
-        {"de", true, Language::Kind::other, 6},   {"zh", true, Language::Kind::other, 9},
-        {"ar", true, Language::Kind::other, 12},  {"EN", false, {}, 0},
-        {"En", false, {}, 0},                     {" en", false, {}, 0},
-        {"en-US", false, {}, 0},                  {"english", false, {}, 0},
-        {"", false, {}, 0},                       {"Alias", false, {}, 0},
-        {"aliasx", false, {}, 0},                 {std::string_view("e\0", 2), false, {}, 0},
+        {"en", true, Language::Kind::en, 0},
+        {"alias", true, Language::Kind::alias, 0},
+        {"es", true, Language::Kind::other, 0},
+        {"ja", true, Language::Kind::other, 1},
+        {"de", true, Language::Kind::other, 6},
+        {"zh", true, Language::Kind::other, 9},
+        {"ar", true, Language::Kind::other, 12},
+        {"EN", false, {}, 0},
+        {"En", false, {}, 0},
+        {" en", false, {}, 0},
+        {"en-US", false, {}, 0},
+        {"english", false, {}, 0},
+        {"", false, {}, 0},
+        {"Alias", false, {}, 0},
+        {"aliasx", false, {}, 0},
+        {std::string_view("e\0", 2), false, {}, 0},
         {"ne", false, {}, 0},
     };
     for (const Case& c : cases) {
@@ -110,19 +118,56 @@ void test_known_names() {
         std::vector<std::string_view> aliases;
     };
     const Row rows[] = {
-        {{"🥇"}, ":1st_place_medal:", ":1st_place_medal:", ":medalla_de_oro:", ":goldmedaille:", ":金メダル:", ":金牌:", {}},
-        {{"🇨🇱"}, ":Chile:", ":flag_for_Chile:", ":bandera_chile:", ":flagge_chile:", ":旗_チリ:", ":智利:",
+        {{"🥇"},
+         ":1st_place_medal:",
+         ":1st_place_medal:",
+         ":medalla_de_oro:",
+         ":goldmedaille:",
+         ":金メダル:",
+         ":金牌:",
+         {}},
+        {{"🇨🇱"},
+         ":Chile:",
+         ":flag_for_Chile:",
+         ":bandera_chile:",
+         ":flagge_chile:",
+         ":旗_チリ:",
+         ":智利:",
          {":flag_for_Chile:", ":chile:"}},
         {{"🐕"}, ":dog:", ":dog2:", ":perro:", ":hund:", ":イヌ:", ":狗:", {":dog2:"}},
         {{"🐶"}, ":dog_face:", ":dog:", ":cara_de_perro:", ":hundegesicht:", ":イヌの顔:", ":狗脸:", {":dog:"}},
-        {{"#\uFE0F\u20E3", "#\u20E3"}, ":keycap_#:", ":hash:", ":teclas_#:", ":taste_#:", ":囲み数字_#:", ":按键_#:",
+        {{"#\uFE0F\u20E3", "#\u20E3"},
+         ":keycap_#:",
+         ":hash:",
+         ":teclas_#:",
+         ":taste_#:",
+         ":囲み数字_#:",
+         ":按键_#:",
          {":hash:"}},
-        {{"\u2764\uFE0F", "\u2764"}, ":red_heart:", ":heart:", ":corazón_rojo:", ":rotes_herz:", ":赤いハート:", ":红心:",
+        {{"\u2764\uFE0F", "\u2764"},
+         ":red_heart:",
+         ":heart:",
+         ":corazón_rojo:",
+         ":rotes_herz:",
+         ":赤いハート:",
+         ":红心:",
          {":heart:"}},
-        {{"👍"}, ":thumbs_up:", ":thumbsup:", ":pulgar_hacia_arriba:", ":daumen_hoch:", ":サムズアップ:", ":拇指向上:",
+        {{"👍"},
+         ":thumbs_up:",
+         ":thumbsup:",
+         ":pulgar_hacia_arriba:",
+         ":daumen_hoch:",
+         ":サムズアップ:",
+         ":拇指向上:",
          {":thumbsup:", ":+1:"}},
-        {{"\U0001F170\uFE0F", "\U0001F170"}, ":A_button_(blood_type):", ":a:", ":grupo_sanguíneo_a:",
-         ":großbuchstabe_a_in_rotem_quadrat:", ":血液型a型:", ":A型血:", {":a:", ":a_button_blood_type:"}},
+        {{"\U0001F170\uFE0F", "\U0001F170"},
+         ":A_button_(blood_type):",
+         ":a:",
+         ":grupo_sanguíneo_a:",
+         ":großbuchstabe_a_in_rotem_quadrat:",
+         ":血液型a型:",
+         ":A型血:",
+         {":a:", ":a_button_blood_type:"}},
         {{"🪲"}, ":beetle:", ":beetle:", ":escarabajo:", ":käfer:", ":カブトムシ:", ":甲虫:", {}},
         {{"🐞"}, ":lady_beetle:", ":beetle:", ":mariquita:", ":marienkäfer:", ":テントウムシ:", ":瓢虫:", {":beetle:"}},
     };
@@ -134,8 +179,8 @@ void test_known_names() {
                 {"en", row.en}, {"alias", row.alias}, {"es", row.es}, {"de", row.de}, {"ja", row.ja}, {"zh", row.zh}};
             for (auto [code, expected] : names) {
                 std::optional<std::string_view> name = scan::db::emoji_name(id, language(code));
-                check(name == expected, who + " in " + std::string(code) + " is " + std::string(expected) + ", got " +
-                                            shown(name));
+                check(name == expected,
+                      who + " in " + std::string(code) + " is " + std::string(expected) + ", got " + shown(name));
             }
             auto aliases = scan::db::aliases_of(id);
             bool same = aliases.size() == row.aliases.size();
@@ -154,8 +199,8 @@ void test_known_names() {
     // Indonesian names the keycaps #, * and 10 like its digit keycaps, unqualified forms included.
     const std::pair<std::string_view, std::string_view> keycaps[] = {
         {"0\uFE0F\u20E3", ":keycap_0:"}, {"0\u20E3", ":keycap_0:"}, {"9\uFE0F\u20E3", ":keycap_9:"},
-        {"#\uFE0F\u20E3", ":keycap_#:"}, {"#\u20E3", ":keycap_#:"},   {"*\uFE0F\u20E3", ":keycap_*:"},
-        {"*\u20E3", ":keycap_*:"},        {"🔟", ":keycap_10:"},
+        {"#\uFE0F\u20E3", ":keycap_#:"}, {"#\u20E3", ":keycap_#:"}, {"*\uFE0F\u20E3", ":keycap_*:"},
+        {"*\u20E3", ":keycap_*:"},       {"🔟", ":keycap_10:"},
     };
     for (auto [emoji, expected] : keycaps) {
         std::optional<std::string_view> name = scan::db::emoji_name(id_of(emoji), language("id"));
@@ -178,8 +223,9 @@ void test_known_names() {
 // Every language indexes the names of all 3953 primary records, each once.
 void test_localized_index_blocks() {
     constexpr std::uint32_t kGroups = 3953;
-    check(scan::db::generated::kLocalizedIndexSize == 13 * kGroups,
-          "the localized index holds 13 blocks of 3953, got " + std::to_string(scan::db::generated::kLocalizedIndexSize));
+    check(
+        scan::db::generated::kLocalizedIndexSize == 13 * kGroups,
+        "the localized index holds 13 blocks of 3953, got " + std::to_string(scan::db::generated::kLocalizedIndexSize));
     for (std::uint32_t n = 0; n <= scan::db::kOtherLanguageCount; ++n)
         check(scan::db::generated::kLocalizedIndexStart[n] == n * kGroups,
               "block " + std::to_string(n) + " starts at " + std::to_string(n * kGroups) + ", got " +
@@ -265,7 +311,8 @@ void test_lookup() {
     std::optional<scan::db::NameTargets> dog = scan::db::find_in_name_map(":dog:");
     check(dog && dog->english == id_of("🐕") && dog->alias == id_of("🐶"), ":dog: has both targets");
     std::optional<scan::db::NameTargets> beetle = scan::db::find_in_name_map(":lady_beetle:");
-    check(beetle && beetle->english == id_of("🐞") && beetle->alias == scan::db::kNoTarget, ":lady_beetle: is English only");
+    check(beetle && beetle->english == id_of("🐞") && beetle->alias == scan::db::kNoTarget,
+          ":lady_beetle: is English only");
     for (std::string_view key : {"", ":", "::", "dog", ":dog", "dog:", ":DOG:", ":dog::"})
         check(!scan::db::find_in_name_map(key), "the name map has no key \"" + std::string(key) + "\"");
     for (std::string_view key : {"", ":", "::", ":perro", "perro:", "\xFF\xFF\xFF"})
@@ -289,7 +336,8 @@ void test_variation_flags() {
     for (std::string_view emoji : {"\u00A9\uFE0F", "\u00A9", "\u2764\uFE0F", "\u2764", "\u263A\uFE0F", "\u263A",
                                    "\U0001F170\uFE0F", "\U0001F170", "\u2652", "\u231A", "\U0001F21A", "👍", "👽", "🚑"})
         check(scan::db::variation_flag(id_of(emoji)) == 1, std::string(emoji) + " has the variation flag");
-    for (std::string_view emoji : {"1\uFE0F\u20E3", "\U0001F600", "🥇", "\U0001F3FB", "🇨🇱", "👍🏽", "\U0001F468\u200D\U0001F469\u200D\U0001F466"})
+    for (std::string_view emoji : {"1\uFE0F\u20E3", "\U0001F600", "🥇", "\U0001F3FB", "🇨🇱", "👍🏽",
+                                   "\U0001F468\u200D\U0001F469\u200D\U0001F466"})
         check(scan::db::variation_flag(id_of(emoji)) == 0, std::string(emoji) + " has no variation flag");
 }
 
@@ -322,14 +370,16 @@ void test_round_trip() {
             std::optional<EmojiId> found = scan::db::lookup_name(name->substr(1, name->size() - 2), lang, key);
             // A record named like its primary record leads there; a name of its own is not indexed.
             bool own_name = id != primary && name != scan::db::emoji_name(primary, lang);
-            check(own_name ? !found.has_value() : found == primary, "name " + std::string(*name) + " of record " + std::to_string(id) + " leads to " +
-                                         (found ? std::to_string(*found) : std::string("nothing")));
+            check(own_name ? !found.has_value() : found == primary,
+                  "name " + std::string(*name) + " of record " + std::to_string(id) + " leads to " +
+                      (found ? std::to_string(*found) : std::string("nothing")));
             ++named;
         }
         for (const auto& range : scan::db::aliases_of(id)) {
             std::string_view alias = scan::db::pool_text(range);
             longest = std::max(longest, alias.size());
-            std::optional<EmojiId> found = scan::db::lookup_name(alias.substr(1, alias.size() - 2), Language::aliases(), key);
+            std::optional<EmojiId> found =
+                scan::db::lookup_name(alias.substr(1, alias.size() - 2), Language::aliases(), key);
             check(found == primary, "alias " + std::string(alias) + " of record " + std::to_string(id) + " leads to " +
                                         std::to_string(primary));
             ++aliases;

@@ -47,8 +47,8 @@ std::u32string repeated(std::u32string unit, int times) {
 
 void check_nfkc(const std::u32string& input, const std::u32string& expected, const char* what) {
     std::string actual = nfkc(utf8_of(input));
-    check(actual == utf8_of(expected), std::string(what) + ": got " + hex_of(actual) + ", expected " +
-                                           hex_of(utf8_of(expected)));
+    check(actual == utf8_of(expected),
+          std::string(what) + ": got " + hex_of(actual) + ", expected " + hex_of(utf8_of(expected)));
 }
 
 // Cases the conformance data does not reach: runs of marks longer than the
@@ -65,11 +65,11 @@ void check_long_runs() {
     check_nfkc(U"c" + repeated(U"\u0301\u0327", 100), U"\u1E09" + repeated(U"\u0327", 99) + repeated(U"\u0301", 99),
                "200 alternating marks after c");
     // Equal classes keep their order, however long the run.
-    check_nfkc(U"x" + repeated(U"\u0301\u0300\u0316", 30), U"x" + repeated(U"\u0316", 30) + repeated(U"\u0301\u0300", 30),
-               "stable order within one class");
+    check_nfkc(U"x" + repeated(U"\u0301\u0300\u0316", 30),
+               U"x" + repeated(U"\u0316", 30) + repeated(U"\u0301\u0300", 30), "stable order within one class");
     // A run with no starter before it composes with nothing.
-    check_nfkc(repeated(U"\u0301\u0316", 30) + U"e\u0301", repeated(U"\u0316", 30) + repeated(U"\u0301", 30) + U"\u00E9",
-               "marks at the start of the text");
+    check_nfkc(repeated(U"\u0301\u0316", 30) + U"e\u0301",
+               repeated(U"\u0316", 30) + repeated(U"\u0301", 30) + U"\u00E9", "marks at the start of the text");
     check_nfkc(repeated(U"\uAC00\u11A8", 40), repeated(U"\uAC01", 40), "Hangul LV T repeated");
     // Appending keeps what the output already holds.
     std::string out = "key:";

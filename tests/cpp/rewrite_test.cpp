@@ -32,8 +32,8 @@ template <class Insert>
 std::u32string rebuilt(std::u32string_view text, Insert insert) {
     std::u32string out;
     std::size_t copied = 0;
-    for (const ScanStep& step : scan::test::reference_scan(std::span<const char32_t>(text.data(), text.size()),
-                                                           Stops::selectors_too)) {
+    for (const ScanStep& step :
+         scan::test::reference_scan(std::span<const char32_t>(text.data(), text.size()), Stops::selectors_too)) {
         out.append(text.substr(copied, step.start - copied));
         if (step.what == Found::emoji) out += insert(step.id);
         copied = step.end;
@@ -55,15 +55,15 @@ void check_text(const std::u32string& text, const std::string& what) {
         std::string_view name = *scan::db::emoji_name(id, english);
         return U"<" + scan::test::utf8_entry::decode(name.substr(1, name.size() - 2)) + U">";
     });
-    for (std::u32string replacement : {std::u32string(), std::u32string(U"X"), std::u32string(U"\u2192"),
-                                       std::u32string(U"\U0001F44D\uFE0F")}) {
+    for (std::u32string replacement :
+         {std::u32string(), std::u32string(U"X"), std::u32string(U"\u2192"), std::u32string(U"\U0001F44D\uFE0F")}) {
         std::vector<std::uint32_t> units(replacement.begin(), replacement.end());
         const scan::text::FixedInserter fixed{scan::text::AnyUnits(std::span<const std::uint32_t>(units))};
         std::u32string replaced = rebuilt(text, [&](scan::db::EmojiId) { return replacement; });
         scan::test::for_each_form(text, [&](auto form) {
             scan::test::check(scan::test::utf8_entry::rewrite_units(form, fixed).text == replaced,
-                        what + ": replaced by " + std::to_string(replacement.size()) + " code points in " +
-                            std::to_string(sizeof(form[0])) + "-byte units");
+                              what + ": replaced by " + std::to_string(replacement.size()) + " code points in " +
+                                  std::to_string(sizeof(form[0])) + "-byte units");
         });
     }
     scan::test::for_each_form(text, [&](auto form) {

@@ -28,9 +28,23 @@ using scan::text::ScanStep;
 using scan::text::Stops;
 
 const std::u32string kPieces[] = {
-    U"1\uFE0F\u20E3", U"#\u20E3", U"*\uFE0F\u20E3", U"12\u20E3", U"\uFE0F\u20E3", U"\u20E3", U"\u00A9",
-    U"\u00A9\uFE0F", U"\u00AE", U"\uFE0F", U"\uFE0E", U"\U0001F600", U"\U0001F1FA\U0001F1F8",
-    U"\U0001F44D\U0001F3FB", U"\u2764\uFE0F", U"\u2764\uFE0E", U"\u231A\uFE0F",
+    U"1\uFE0F\u20E3",
+    U"#\u20E3",
+    U"*\uFE0F\u20E3",
+    U"12\u20E3",
+    U"\uFE0F\u20E3",
+    U"\u20E3",
+    U"\u00A9",
+    U"\u00A9\uFE0F",
+    U"\u00AE",
+    U"\uFE0F",
+    U"\uFE0E",
+    U"\U0001F600",
+    U"\U0001F1FA\U0001F1F8",
+    U"\U0001F44D\U0001F3FB",
+    U"\u2764\uFE0F",
+    U"\u2764\uFE0E",
+    U"\u231A\uFE0F",
     U"\U0001F3F4\U000E0067\U000E0062\U000E0065\U000E006E\U000E0067\U000E007F",
     U"\U0001F468\u200D\U0001F469\u200D\U0001F467",
 };
@@ -95,7 +109,8 @@ void check_pieces(std::span<const std::u32string> pieces) {
                     text.replace(at, piece.size(), piece);
                     char where[64];
                     std::snprintf(where, sizeof where, " at %zu of %zu in %zu-byte units", at, length, sizeof(Unit));
-                    check_scan(scan::test::ExactUnits<Unit>(text).view(), shown(piece) + " on " + shown({&background, 1}) + where);
+                    check_scan(scan::test::ExactUnits<Unit>(text).view(),
+                               shown(piece) + " on " + shown({&background, 1}) + where);
                 }
             }
         }
@@ -113,7 +128,8 @@ void check_piece_pairs() {
                 for (std::size_t lead : {std::size_t{0}, k - 1, k + 1}) {
                     std::u32string text = std::u32string(lead, U'1') + first + std::u32string(gap, U'a') + second;
                     if (!scan::test::fits_all<Unit>(text)) continue;
-                    check_scan(scan::test::ExactUnits<Unit>(text).view(), shown(text) + " in " + std::to_string(sizeof(Unit)) + "-byte units");
+                    check_scan(scan::test::ExactUnits<Unit>(text).view(),
+                               shown(text) + " in " + std::to_string(sizeof(Unit)) + "-byte units");
                 }
             }
         }

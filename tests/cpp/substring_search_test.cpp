@@ -49,8 +49,8 @@ std::string label(const char* what, const std::vector<Unit>& text, const std::ve
 
 // Checks one search against the definition; the label is made only for a failure.
 template <class Unit>
-std::size_t expect_found(std::size_t at, const char* what, const std::vector<Unit>& text, const std::vector<Unit>& needle,
-                         std::size_t from) {
+std::size_t expect_found(std::size_t at, const char* what, const std::vector<Unit>& text,
+                         const std::vector<Unit>& needle, std::size_t from) {
     if (at != plain_find(text, from, needle)) check(false, label(what, text, needle, from));
     return at;
 }

@@ -33,13 +33,13 @@ void check_categories() {
         GeneralCategory category;
     };
     const Case cases[] = {
-        {U'A', GeneralCategory::Lu},  {U'a', GeneralCategory::Ll},     {U'0', GeneralCategory::Nd},
-        {U' ', GeneralCategory::Zs},  {0x00A0, GeneralCategory::Zs},   {0x0000, GeneralCategory::Cc},
-        {0x0301, GeneralCategory::Mn}, {0x200B, GeneralCategory::Cf},  {0x2028, GeneralCategory::Zl},
-        {0x2029, GeneralCategory::Zp}, {0xD800, GeneralCategory::Cs},  {0xE000, GeneralCategory::Co},
-        {0x10FFFD, GeneralCategory::Co}, {0x0378, GeneralCategory::Cn}, {0x4E00, GeneralCategory::Lo},
-        {0xAC00, GeneralCategory::Lo}, {0xD7A3, GeneralCategory::Lo},  {0x1F44D, GeneralCategory::So},
-        {0x01C5, GeneralCategory::Lt}, {0x2160, GeneralCategory::Nl},  {0x00B2, GeneralCategory::No},
+        {U'A', GeneralCategory::Lu},     {U'a', GeneralCategory::Ll},     {U'0', GeneralCategory::Nd},
+        {U' ', GeneralCategory::Zs},     {0x00A0, GeneralCategory::Zs},   {0x0000, GeneralCategory::Cc},
+        {0x0301, GeneralCategory::Mn},   {0x200B, GeneralCategory::Cf},   {0x2028, GeneralCategory::Zl},
+        {0x2029, GeneralCategory::Zp},   {0xD800, GeneralCategory::Cs},   {0xE000, GeneralCategory::Co},
+        {0x10FFFD, GeneralCategory::Co}, {0x0378, GeneralCategory::Cn},   {0x4E00, GeneralCategory::Lo},
+        {0xAC00, GeneralCategory::Lo},   {0xD7A3, GeneralCategory::Lo},   {0x1F44D, GeneralCategory::So},
+        {0x01C5, GeneralCategory::Lt},   {0x2160, GeneralCategory::Nl},   {0x00B2, GeneralCategory::No},
         {0x10FFFF, GeneralCategory::Cn}, {0x110000, GeneralCategory::Cn}, {0xFFFFFFFF, GeneralCategory::Cn},
     };
     for (const Case& c : cases)
@@ -53,16 +53,15 @@ void check_categories() {
 void check_name_chars() {
     // The listed characters, a sample of the alphanumeric ones, and close neighbours that are not listed.
     const char32_t name_chars[] = {
-        U'A', U'z', U'0', U'9', 0x00E9, 0x0436, 0x30A4, 0x4E00, 0x0661, 0x2160, 0x00B2,
-        0x21, 0x23, 0x26, 0x28, 0x29, 0x2A, 0x2B, 0x2C, 0x2D, 0x2E, 0x2F, 0x5F,
-        0x00AB, 0x00BB, 0x0300, 0x0301, 0x0302, 0x0303, 0x0306, 0x0308, 0x030A, 0x0327,
-        0x064B, 0x064E, 0x064F, 0x0650, 0x0653, 0x0654, 0x0655,
-        0x2019, 0x201C, 0x201D, 0x3099, 0x309A, 0x30FB,
+        U'A',   U'z',   U'0',   U'9',   0x00E9, 0x0436, 0x30A4, 0x4E00, 0x0661, 0x2160, 0x00B2, 0x21,
+        0x23,   0x26,   0x28,   0x29,   0x2A,   0x2B,   0x2C,   0x2D,   0x2E,   0x2F,   0x5F,   0x00AB,
+        0x00BB, 0x0300, 0x0301, 0x0302, 0x0303, 0x0306, 0x0308, 0x030A, 0x0327, 0x064B, 0x064E, 0x064F,
+        0x0650, 0x0653, 0x0654, 0x0655, 0x2019, 0x201C, 0x201D, 0x3099, 0x309A, 0x30FB,
     };
     const char32_t not_name_chars[] = {
-        U' ', U':', U'\'', U'"', 0x24, 0x25, 0x3B, 0x3C, 0x3F, 0x40, 0x5B, 0x5C, 0x5E, 0x60, 0x7B, 0x7E,
-        0x00, 0x0A, 0x7F, 0x00A0, 0x0304, 0x0307, 0x2018, 0x201E, 0xFE0F, 0xFE0E, 0x200D, 0x200B,
-        0xFF3F, 0x1F44D, 0x2764, 0x3000,
+        U' ',   U':',   U'\'',  U'"',   0x24,   0x25,   0x3B,   0x3C,    0x3F,   0x40,   0x5B,
+        0x5C,   0x5E,   0x60,   0x7B,   0x7E,   0x00,   0x0A,   0x7F,    0x00A0, 0x0304, 0x0307,
+        0x2018, 0x201E, 0xFE0F, 0xFE0E, 0x200D, 0x200B, 0xFF3F, 0x1F44D, 0x2764, 0x3000,
     };
     for (char32_t cp : name_chars) check(scan::db::is_name_char(cp), hex(cp) + " is a name character");
     for (char32_t cp : not_name_chars) check(!scan::db::is_name_char(cp), hex(cp) + " is not a name character");
@@ -81,18 +80,20 @@ void check_quoted_forms() {
         {"\t\r\n", "\"\\t\\r\\n\""},
         {std::string_view("a\0b", 3), "\"a\\0b\""},
         {"it's", "\"it's\""},
-        {"e\xCC\x81", "\"e\\u{301}\""},                        // U+0301, Grapheme_Extend
-        {"a\xE2\x80\x8B" "b", "\"a\\u{200b}b\""},              // U+200B, Cf
-        {"\xC2\xA0", "\"\\u{a0}\""},                           // U+00A0, Zs
-        {"\xE3\x80\x80", "\"\\u{3000}\""},                     // U+3000, Zs
-        {"a b", "\"a b\""},                                    // U+0020 stays
-        {"\x01\x7F", "\"\\u{1}\\u{7f}\""},                     // Cc without a short escape
-        {"\xE2\x80\xA8", "\"\\u{2028}\""},                     // Zl
-        {"\xEF\xB8\x8F", "\"\\u{fe0f}\""},                     // variation selector: Grapheme_Extend
-        {"\xE2\x80\x8D", "\"\\u{200d}\""},                     // ZWJ: Cf
-        {"\xEE\x80\x80", "\"\\u{e000}\""},                     // Co
-        {"\xCD\xB8", "\"\\u{378}\""},                          // Cn
-        {"\xF4\x8F\xBF\xBF", "\"\\u{10ffff}\""},               // Cn, the last code point
+        {"e\xCC\x81", "\"e\\u{301}\""},  // U+0301, Grapheme_Extend
+        {"a\xE2\x80\x8B"
+         "b",
+         "\"a\\u{200b}b\""},                      // U+200B, Cf
+        {"\xC2\xA0", "\"\\u{a0}\""},              // U+00A0, Zs
+        {"\xE3\x80\x80", "\"\\u{3000}\""},        // U+3000, Zs
+        {"a b", "\"a b\""},                       // U+0020 stays
+        {"\x01\x7F", "\"\\u{1}\\u{7f}\""},        // Cc without a short escape
+        {"\xE2\x80\xA8", "\"\\u{2028}\""},        // Zl
+        {"\xEF\xB8\x8F", "\"\\u{fe0f}\""},        // variation selector: Grapheme_Extend
+        {"\xE2\x80\x8D", "\"\\u{200d}\""},        // ZWJ: Cf
+        {"\xEE\x80\x80", "\"\\u{e000}\""},        // Co
+        {"\xCD\xB8", "\"\\u{378}\""},             // Cn
+        {"\xF4\x8F\xBF\xBF", "\"\\u{10ffff}\""},  // Cn, the last code point
         {"\xD0\xB6\xE3\x82\xA4\xF0\x9F\x91\x8D", "\"\xD0\xB6\xE3\x82\xA4\xF0\x9F\x91\x8D\""},  // other scripts, emoji
         {"TEXT_TYPE", "\"TEXT_TYPE\""},
     };
@@ -135,7 +136,8 @@ public:
         while (std::getline(file, line)) {
             auto fields = split(line, ';');
             if (fields.size() < 4) continue;
-            Line entry{static_cast<char32_t>(std::stoul(fields[0], nullptr, 16)), 0,
+            Line entry{static_cast<char32_t>(std::stoul(fields[0], nullptr, 16)),
+                       0,
                        {category_of_name(fields[2]), std::stoi(fields[3])}};
             entry.last = entry.first;
             if (fields[1].find(", Last>") != std::string::npos && !lines_.empty()) {
@@ -150,9 +152,12 @@ public:
     Expected of(char32_t cp) const {
         for (std::size_t lo = 0, hi = lines_.size(); lo < hi;) {
             std::size_t mid = (lo + hi) / 2;
-            if (cp < lines_[mid].first) hi = mid;
-            else if (cp > lines_[mid].last) lo = mid + 1;
-            else return lines_[mid].expected;
+            if (cp < lines_[mid].first)
+                hi = mid;
+            else if (cp > lines_[mid].last)
+                lo = mid + 1;
+            else
+                return lines_[mid].expected;
         }
         return {GeneralCategory::Cn, 0};
     }
@@ -209,7 +214,8 @@ int check_against_core_properties(const std::string& folder) {
         std::string range = fields[0];
         auto dots = range.find("..");
         char32_t first = static_cast<char32_t>(std::stoul(range.substr(0, dots), nullptr, 16));
-        char32_t last = dots == std::string::npos ? first : static_cast<char32_t>(std::stoul(range.substr(dots + 2), nullptr, 16));
+        char32_t last =
+            dots == std::string::npos ? first : static_cast<char32_t>(std::stoul(range.substr(dots + 2), nullptr, 16));
         for (char32_t cp : {first, last}) {
             bool actual = alphabetic ? scan::test::is_alphabetic(cp) : scan::test::is_grapheme_extend(cp);
             check(actual, hex(cp) + " has " + property);
@@ -236,7 +242,9 @@ int main(int argc, char** argv) {
     if (sampled == 0 || ranges == 0) {
         return scan::test::data_missing("no UCD files in " + folder + " to cross-check against");
     }
-    std::printf("cases passed; %d code points of UnicodeData.txt and %d range ends of "
-                "DerivedCoreProperties.txt agree\n", sampled, ranges);
+    std::printf(
+        "cases passed; %d code points of UnicodeData.txt and %d range ends of "
+        "DerivedCoreProperties.txt agree\n",
+        sampled, ranges);
     return 0;
 }

@@ -34,8 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string_view text = copy.view();
 
     std::string_view code = test::language_code(option);
-    static constexpr std::optional<std::string_view> kVariants[] = {
-        std::nullopt, "text_type", "emoji_type", "emoji_type\n"};
+    static constexpr std::optional<std::string_view> kVariants[] = {std::nullopt, "text_type", "emoji_type",
+                                                                    "emoji_type\n"};
     unsigned variant_choice = (option >> 4) & 3;
     std::optional<std::string_view> variant_value = kVariants[variant_choice];
 
@@ -48,9 +48,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     if (variant_choice == 3) {
-        SCAN_REQUIRE(!result.ok() && result.error().message ==
-                                         "variant must be None, 'text_type' or 'emoji_type', not " +
-                                             db::quoted_form(*variant_value));
+        SCAN_REQUIRE(!result.ok() &&
+                     result.error().message ==
+                         "variant must be None, 'text_type' or 'emoji_type', not " + db::quoted_form(*variant_value));
         return 0;
     }
     if (opening.view().empty() || closing.view().empty()) {

@@ -49,7 +49,8 @@ std::string full_width(std::string_view name) {
 
 bool is_alias_of(db::EmojiId id, std::string_view key) {
     std::span<const db::TextRange> aliases = db::aliases_of(id);
-    return std::any_of(aliases.begin(), aliases.end(), [&](db::TextRange alias) { return db::pool_text(alias) == key; });
+    return std::any_of(aliases.begin(), aliases.end(),
+                       [&](db::TextRange alias) { return db::pool_text(alias) == key; });
 }
 
 }  // namespace

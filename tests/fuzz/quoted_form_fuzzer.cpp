@@ -31,8 +31,13 @@ bool stands_as_itself(char32_t cp) {
     if (has_short_escape(cp)) return false;
     if (test::is_grapheme_extend(cp)) return false;
     switch (test::general_category(cp)) {
-        case GeneralCategory::Cc: case GeneralCategory::Cf: case GeneralCategory::Cs: case GeneralCategory::Co:
-        case GeneralCategory::Cn: case GeneralCategory::Zl: case GeneralCategory::Zp: return false;
+        case GeneralCategory::Cc:
+        case GeneralCategory::Cf:
+        case GeneralCategory::Cs:
+        case GeneralCategory::Co:
+        case GeneralCategory::Cn:
+        case GeneralCategory::Zl:
+        case GeneralCategory::Zp: return false;
         case GeneralCategory::Zs: return cp == U' ';
         default: return true;
     }

@@ -42,7 +42,8 @@ inline void decompose_fully(char32_t cp, std::vector<char32_t>& out) {
     std::uint32_t offset = 0;
     if (cp < db::kCodePointLimit) {
         std::size_t block = g::kDecompositionIndex1[cp >> g::kDecompositionShift];
-        offset = g::kDecompositionIndex2[(block << g::kDecompositionShift) | (cp & ((1u << g::kDecompositionShift) - 1))];
+        offset =
+            g::kDecompositionIndex2[(block << g::kDecompositionShift) | (cp & ((1u << g::kDecompositionShift) - 1))];
     }
     if (offset == 0) {
         out.push_back(cp);

@@ -87,8 +87,10 @@ public:
         SCAN_REQUIRE(emoji == test::utf8_of(matched_text(text_, match)));
         SCAN_REQUIRE(emoji == db::text_of(match.id));
         if (kind_ == ReplacerKind::failing && calls_ == failing_call_) return Error::value("replacer stops");
-        if (kind_ == ReplacerKind::tagging) out += tag(match);
-        else out.append(emoji);
+        if (kind_ == ReplacerKind::tagging)
+            out += tag(match);
+        else
+            out.append(emoji);
         return Done{};
     }
 
@@ -103,8 +105,9 @@ private:
     std::size_t calls_ = 0;
 };
 
-void check_demojize(std::string_view text, std::u32string_view code_points, const std::vector<text::EmojiMatch>& matches,
-                    std::string_view code, std::string_view opening, std::string_view closing) {
+void check_demojize(std::string_view text, std::u32string_view code_points,
+                    const std::vector<text::EmojiMatch>& matches, std::string_view code, std::string_view opening,
+                    std::string_view closing) {
     Result<std::string> result = entry::demojize(text, code, {opening, closing});
     std::optional<db::Language> language = db::parse_language(code);
     if (!language) {
@@ -140,7 +143,8 @@ void check_demojize(std::string_view text, std::u32string_view code_points, cons
 // The fixed replacement, given in its narrowest form and in the widest.
 void check_fixed(std::u32string_view code_points, const std::vector<text::EmojiMatch>& matches,
                  std::string_view replacement) {
-    std::string expected = rebuilt(code_points, matches, [&](const text::EmojiMatch&) { return std::string(replacement); });
+    std::string expected =
+        rebuilt(code_points, matches, [&](const text::EmojiMatch&) { return std::string(replacement); });
     std::u32string wide = entry::decode(replacement);
     std::vector<std::uint32_t> wide_units(wide.begin(), wide.end());
     auto check_with = [&](text::AnyUnits replacement_units) {

@@ -31,8 +31,11 @@ def shown(findings):
 
 def dense_emojize_failures():
     """Every failure point of the dense emojize call, once."""
-    index = next(i for i, (name, make) in enumerate(failure_cases.CALLS)
-                 if name == "emojize" and make()[0][0] == failure_cases.DENSE_NAMES)
+    index = next(
+        i
+        for i, (name, make) in enumerate(failure_cases.CALLS)
+        if name == "emojize" and make()[0][0] == failure_cases.DENSE_NAMES
+    )
     points, _ = failure_cases.sweep(lambda: failure_cases.prepared(index), arm, disarm, LIMIT)
     return points
 
@@ -49,10 +52,13 @@ with failure_cases.UnraisableRecorder() as unraisable:
     growth = tracemalloc.get_traced_memory()[0] - before
     tracemalloc.stop()
 
-json.dump({
-    "calls": {call: [points, shown(findings)] for call, (points, findings) in results.items()},
-    "unraisable": unraisable.reports,
-    "dense_points": dense_points,
-    "leak_rounds": LEAK_ROUNDS,
-    "growth": growth,
-}, sys.stdout)
+json.dump(
+    {
+        "calls": {call: [points, shown(findings)] for call, (points, findings) in results.items()},
+        "unraisable": unraisable.reports,
+        "dense_points": dense_points,
+        "leak_rounds": LEAK_ROUNDS,
+        "growth": growth,
+    },
+    sys.stdout,
+)

@@ -12,11 +12,13 @@ namespace {
 bool has_flag(char32_t cp, std::uint8_t flag) { return (db::character_record(cp).flags & flag) != 0; }
 
 // In the order of GeneralCategory.
+// clang-format off
 constexpr std::string_view kCategoryNames[] = {
     "Cn", "Lu", "Ll", "Lt", "Lm", "Lo", "Mn", "Mc", "Me", "Nd", "Nl", "No",
     "Pc", "Pd", "Ps", "Pe", "Pi", "Pf", "Po", "Sm", "Sc", "Sk", "So",
     "Zs", "Zl", "Zp", "Cc", "Cf", "Cs", "Co",
 };
+// clang-format on
 static_assert(std::size(kCategoryNames) == static_cast<std::size_t>(db::GeneralCategory::Co) + 1);
 
 }  // namespace

@@ -162,8 +162,9 @@ Rewritten rewrite_units(std::span<const Unit> units, Inserter& inserter) {
 }
 
 #define SCAN_REWRITE_UNITS(Unit, Inserter) template Rewritten rewrite_units(std::span<const Unit>, Inserter&);
-#define SCAN_REWRITE_UNITS_ALL(Inserter) \
-    SCAN_REWRITE_UNITS(std::uint8_t, Inserter) SCAN_REWRITE_UNITS(std::uint16_t, Inserter) SCAN_REWRITE_UNITS(std::uint32_t, Inserter)
+#define SCAN_REWRITE_UNITS_ALL(Inserter)       \
+    SCAN_REWRITE_UNITS(std::uint8_t, Inserter) \
+    SCAN_REWRITE_UNITS(std::uint16_t, Inserter) SCAN_REWRITE_UNITS(std::uint32_t, Inserter)
 SCAN_REWRITE_UNITS_ALL(const NameInserter)
 SCAN_REWRITE_UNITS_ALL(const FixedInserter)
 #undef SCAN_REWRITE_UNITS_ALL

@@ -32,10 +32,12 @@ public:
     // Calls operation with the units as a span of their width.
     template <class Operation>
     decltype(auto) visit(Operation operation) const {
-        return std::visit([&](const auto& units) -> decltype(auto) {
-            using Unit = typename std::decay_t<decltype(units)>::value_type;
-            return operation(std::span<const Unit>(units));
-        }, units_);
+        return std::visit(
+            [&](const auto& units) -> decltype(auto) {
+                using Unit = typename std::decay_t<decltype(units)>::value_type;
+                return operation(std::span<const Unit>(units));
+            },
+            units_);
     }
     std::size_t width() const { return units_.index() == 0 ? 1 : units_.index() == 1 ? 2 : 4; }
 
@@ -82,8 +84,8 @@ private:
 struct Rewritten {
     text::RewriteEnd end = text::RewriteEnd::failed;
     Status status = Done{};
-    std::u32string text;     // when written
-    std::uint32_t top = 0;   // the range top of the form written, the narrowest that holds text
+    std::u32string text;    // when written
+    std::uint32_t top = 0;  // the range top of the form written, the narrowest that holds text
     std::size_t widenings = 0;
     std::size_t growths = 0;
 };

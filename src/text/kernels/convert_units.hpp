@@ -40,10 +40,11 @@ void copy_units(const From* from, std::size_t count, To* to) {
             constexpr std::size_t kStep = 16 / sizeof(To);  // one output block
             for (; i + kStep <= count; i += kStep) {
                 if constexpr (sizeof(From) == 2 * sizeof(To)) {
-                    Block::template narrow<From, To>(Block::load(from + i), Block::load(from + i + kLanes)).store(to + i);
+                    Block::template narrow<From, To>(Block::load(from + i), Block::load(from + i + kLanes))
+                        .store(to + i);
                 } else {  // 4 to 1 bytes: twice
                     Block low = Block::template narrow<std::uint32_t, std::uint16_t>(Block::load(from + i),
-                                                                                   Block::load(from + i + kLanes));
+                                                                                     Block::load(from + i + kLanes));
                     Block high = Block::template narrow<std::uint32_t, std::uint16_t>(
                         Block::load(from + i + 2 * kLanes), Block::load(from + i + 3 * kLanes));
                     Block::template narrow<std::uint16_t, std::uint8_t>(low, high).store(to + i);

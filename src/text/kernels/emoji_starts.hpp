@@ -93,7 +93,8 @@ public:
                 add(n, kTextSelector, kEmojiSelector);
             else
                 add(n, kFirstSurrogate, kLastSurrogate);
-            if constexpr (sizeof(Unit) == 4) add(n, db::kSupplementaryStartRange.first, db::kSupplementaryStartRange.last);
+            if constexpr (sizeof(Unit) == 4)
+                add(n, db::kSupplementaryStartRange.first, db::kSupplementaryStartRange.last);
         }
     }
 

@@ -24,9 +24,9 @@ bool has_surrogate(std::span<const Unit> text) {
         const Unit* data = text.data();
         std::size_t pos = 0;
         for (; pos + 2 * kLanes <= text.size(); pos += 2 * kLanes) {
-            Block hit = Block::template in_range<Unit>(Block::load(data + pos), kFirstSurrogate, kLastSurrogate) |
-                        Block::template in_range<Unit>(Block::load(data + pos + kLanes), kFirstSurrogate,
-                                                       kLastSurrogate);
+            Block hit =
+                Block::template in_range<Unit>(Block::load(data + pos), kFirstSurrogate, kLastSurrogate) |
+                Block::template in_range<Unit>(Block::load(data + pos + kLanes), kFirstSurrogate, kLastSurrogate);
             if (hit.any()) return true;
         }
         for (; pos < text.size(); ++pos)

@@ -23,25 +23,32 @@ struct NeonBlock {
 
     template <class Lane>
     static NeonBlock splat(Lane value) {
-        if constexpr (sizeof(Lane) == 1) return {vdupq_n_u8(value)};
-        else if constexpr (sizeof(Lane) == 2) return {vreinterpretq_u8_u16(vdupq_n_u16(value))};
-        else return {vreinterpretq_u8_u32(vdupq_n_u32(value))};
+        if constexpr (sizeof(Lane) == 1)
+            return {vdupq_n_u8(value)};
+        else if constexpr (sizeof(Lane) == 2)
+            return {vreinterpretq_u8_u16(vdupq_n_u16(value))};
+        else
+            return {vreinterpretq_u8_u32(vdupq_n_u32(value))};
     }
 
     template <class Lane>
     static NeonBlock equal(const NeonBlock& x, Lane value) {
-        if constexpr (sizeof(Lane) == 1) return {vceqq_u8(x.v, vdupq_n_u8(value))};
+        if constexpr (sizeof(Lane) == 1)
+            return {vceqq_u8(x.v, vdupq_n_u8(value))};
         else if constexpr (sizeof(Lane) == 2)
             return {vreinterpretq_u8_u16(vceqq_u16(vreinterpretq_u16_u8(x.v), vdupq_n_u16(value)))};
-        else return {vreinterpretq_u8_u32(vceqq_u32(vreinterpretq_u32_u8(x.v), vdupq_n_u32(value)))};
+        else
+            return {vreinterpretq_u8_u32(vceqq_u32(vreinterpretq_u32_u8(x.v), vdupq_n_u32(value)))};
     }
 
     template <class Lane>
     static NeonBlock equal_lanes(const NeonBlock& x, const NeonBlock& y) {
-        if constexpr (sizeof(Lane) == 1) return {vceqq_u8(x.v, y.v)};
+        if constexpr (sizeof(Lane) == 1)
+            return {vceqq_u8(x.v, y.v)};
         else if constexpr (sizeof(Lane) == 2)
             return {vreinterpretq_u8_u16(vceqq_u16(vreinterpretq_u16_u8(x.v), vreinterpretq_u16_u8(y.v)))};
-        else return {vreinterpretq_u8_u32(vceqq_u32(vreinterpretq_u32_u8(x.v), vreinterpretq_u32_u8(y.v)))};
+        else
+            return {vreinterpretq_u8_u32(vceqq_u32(vreinterpretq_u32_u8(x.v), vreinterpretq_u32_u8(y.v)))};
     }
 
     // A range test prepared once for many blocks: a lane is in the range when
@@ -89,13 +96,17 @@ struct NeonBlock {
 
     template <class Lane>
     static NeonBlock widen_low(const NeonBlock& x) {
-        if constexpr (sizeof(Lane) == 1) return {vreinterpretq_u8_u16(vmovl_u8(vget_low_u8(x.v)))};
-        else return {vreinterpretq_u8_u32(vmovl_u16(vget_low_u16(vreinterpretq_u16_u8(x.v))))};
+        if constexpr (sizeof(Lane) == 1)
+            return {vreinterpretq_u8_u16(vmovl_u8(vget_low_u8(x.v)))};
+        else
+            return {vreinterpretq_u8_u32(vmovl_u16(vget_low_u16(vreinterpretq_u16_u8(x.v))))};
     }
     template <class Lane>
     static NeonBlock widen_high(const NeonBlock& x) {
-        if constexpr (sizeof(Lane) == 1) return {vreinterpretq_u8_u16(vmovl_high_u8(x.v))};
-        else return {vreinterpretq_u8_u32(vmovl_high_u16(vreinterpretq_u16_u8(x.v)))};
+        if constexpr (sizeof(Lane) == 1)
+            return {vreinterpretq_u8_u16(vmovl_high_u8(x.v))};
+        else
+            return {vreinterpretq_u8_u32(vmovl_high_u16(vreinterpretq_u16_u8(x.v)))};
     }
 
     template <class Lane, class Narrow>

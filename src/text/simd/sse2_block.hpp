@@ -23,24 +23,33 @@ struct Sse2Block {
 
     template <class Lane>
     static Sse2Block splat(Lane value) {
-        if constexpr (sizeof(Lane) == 1) return {_mm_set1_epi8(static_cast<char>(value))};
-        else if constexpr (sizeof(Lane) == 2) return {_mm_set1_epi16(static_cast<short>(value))};
-        else return {_mm_set1_epi32(static_cast<int>(value))};
+        if constexpr (sizeof(Lane) == 1)
+            return {_mm_set1_epi8(static_cast<char>(value))};
+        else if constexpr (sizeof(Lane) == 2)
+            return {_mm_set1_epi16(static_cast<short>(value))};
+        else
+            return {_mm_set1_epi32(static_cast<int>(value))};
     }
 
     template <class Lane>
     static Sse2Block equal(const Sse2Block& x, Lane value) {
         __m128i s = splat<Lane>(value).v;
-        if constexpr (sizeof(Lane) == 1) return {_mm_cmpeq_epi8(x.v, s)};
-        else if constexpr (sizeof(Lane) == 2) return {_mm_cmpeq_epi16(x.v, s)};
-        else return {_mm_cmpeq_epi32(x.v, s)};
+        if constexpr (sizeof(Lane) == 1)
+            return {_mm_cmpeq_epi8(x.v, s)};
+        else if constexpr (sizeof(Lane) == 2)
+            return {_mm_cmpeq_epi16(x.v, s)};
+        else
+            return {_mm_cmpeq_epi32(x.v, s)};
     }
 
     template <class Lane>
     static Sse2Block equal_lanes(const Sse2Block& x, const Sse2Block& y) {
-        if constexpr (sizeof(Lane) == 1) return {_mm_cmpeq_epi8(x.v, y.v)};
-        else if constexpr (sizeof(Lane) == 2) return {_mm_cmpeq_epi16(x.v, y.v)};
-        else return {_mm_cmpeq_epi32(x.v, y.v)};
+        if constexpr (sizeof(Lane) == 1)
+            return {_mm_cmpeq_epi8(x.v, y.v)};
+        else if constexpr (sizeof(Lane) == 2)
+            return {_mm_cmpeq_epi16(x.v, y.v)};
+        else
+            return {_mm_cmpeq_epi32(x.v, y.v)};
     }
 
     // A range test prepared once for many blocks: a lane is in the range when
@@ -54,7 +63,8 @@ struct Sse2Block {
     static Range<Lane> range(Lane first, Lane last) {
         const Lane width = static_cast<Lane>(last - first);
         if constexpr (sizeof(Lane) == 4)
-            return {splat<Lane>(first).v, _mm_xor_si128(splat<Lane>(width).v, _mm_set1_epi32(static_cast<int>(0x80000000u)))};
+            return {splat<Lane>(first).v,
+                    _mm_xor_si128(splat<Lane>(width).v, _mm_set1_epi32(static_cast<int>(0x80000000u)))};
         else
             return {splat<Lane>(first).v, splat<Lane>(width).v};
     }
@@ -90,13 +100,17 @@ struct Sse2Block {
 
     template <class Lane>
     static Sse2Block widen_low(const Sse2Block& x) {
-        if constexpr (sizeof(Lane) == 1) return {_mm_unpacklo_epi8(x.v, _mm_setzero_si128())};
-        else return {_mm_unpacklo_epi16(x.v, _mm_setzero_si128())};
+        if constexpr (sizeof(Lane) == 1)
+            return {_mm_unpacklo_epi8(x.v, _mm_setzero_si128())};
+        else
+            return {_mm_unpacklo_epi16(x.v, _mm_setzero_si128())};
     }
     template <class Lane>
     static Sse2Block widen_high(const Sse2Block& x) {
-        if constexpr (sizeof(Lane) == 1) return {_mm_unpackhi_epi8(x.v, _mm_setzero_si128())};
-        else return {_mm_unpackhi_epi16(x.v, _mm_setzero_si128())};
+        if constexpr (sizeof(Lane) == 1)
+            return {_mm_unpackhi_epi8(x.v, _mm_setzero_si128())};
+        else
+            return {_mm_unpackhi_epi16(x.v, _mm_setzero_si128())};
     }
 
     template <class Lane, class Narrow>
