@@ -6,7 +6,7 @@ import pytest
 
 import _scan
 from emoji_reference import emoji_sequences
-from support import expect_notes
+from support import UNSUPPORTED_LANGUAGES, expect_notes
 
 THUMBS = "\U0001f44d"
 
@@ -148,23 +148,7 @@ def test_german_names_hold_no_quotation_marks():
     assert _scan.demojize("\U0001f201", language="zh") == ":日文的“这里”按钮:"
 
 
-@pytest.mark.parametrize(
-    "code, quoted",
-    [
-        ("EN", '"EN"'),
-        ("En", '"En"'),
-        (" en", '" en"'),
-        ("en-US", '"en-US"'),
-        ("english", '"english"'),
-        ("", '""'),
-        ("xx", '"xx"'),
-        ('"\\\t\r\n\0', '"\\"\\\\\\t\\r\\n\\0"'),
-        ("e\u0301", '"e\\u{301}"'),
-        ("a\u200bb\u00a0c", '"a\\u{200b}b\\u{a0}c"'),
-        ("it's \u65e5\u672c \u00df", '"it\'s \u65e5\u672c \u00df"'),
-        ("\U0001f600", '"\U0001f600"'),
-    ],
-)
+@pytest.mark.parametrize("code, quoted", UNSUPPORTED_LANGUAGES)
 def test_unsupported_language(code, quoted):
     for text in ["", "no emoji", THUMBS]:
         with pytest.raises(ValueError) as caught:

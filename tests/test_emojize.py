@@ -5,7 +5,7 @@ import sys
 import pytest
 
 import _scan
-from support import expect_notes
+from support import UNSUPPORTED_LANGUAGES, expect_notes
 
 THUMBS = "\U0001f44d"
 DOG = "\U0001f415"
@@ -226,21 +226,12 @@ def test_bad_variant_message(variant, quoted):
     assert not hasattr(info.value, "__notes__")
 
 
-@pytest.mark.parametrize(
-    "language, quoted",
-    [
-        ("EN", '"EN"'),
-        ("En", '"En"'),
-        (" en", '" en"'),
-        ("en-US", '"en-US"'),
-        ("english", '"english"'),
-        ("", '""'),
-    ],
-)
+@pytest.mark.parametrize("language, quoted", UNSUPPORTED_LANGUAGES)
 def test_unsupported_language(language, quoted):
     with pytest.raises(ValueError) as info:
         _scan.emojize("no names", language=language)
     assert str(info.value) == "Unsupported language: " + quoted
+    expect_notes(info.value)
 
 
 # (keyword arguments, message): the language is checked first, then the variant, then the
