@@ -18,7 +18,8 @@ using scan::test::check;
 
 int evaluations = 0;
 
-bool counted(bool value) {
+// Only named inside the checks, which use no function where they are off.
+[[maybe_unused]] bool counted(bool value) {
     ++evaluations;
     return value;
 }
