@@ -355,6 +355,16 @@ std::size_t plain_stop(std::span<const Unit> text, std::size_t from, Stops stops
     return text.size();
 }
 
+// Block lengths and the lengths around the finder's group of eight blocks,
+// which it passes with one test where no unit can be a stop.
+template <class Unit>
+std::vector<std::size_t> group_lengths() {
+    constexpr std::size_t k = kLanes<Unit>;
+    std::vector<std::size_t> lengths = block_lengths<Unit>();
+    lengths.insert(lengths.end(), {8 * k - 1, 8 * k, 8 * k + 1, 16 * k + 3});
+    return lengths;
+}
+
 template <class Unit>
 void check_find_stop(std::span<const std::uint32_t> units) {
     // No stop: ASCII, Latin-1, CJK, and a supplementary letter.
@@ -362,7 +372,7 @@ void check_find_stop(std::span<const std::uint32_t> units) {
     for (std::uint32_t background : backgrounds)
         scan::test::check(!scan::text::is_stop(background, Stops::selectors_too), "a background without stops");
     for_each_placement<Unit>(
-        "find_stop", units, backgrounds, block_lengths<Unit>(), [](std::span<const Unit> text, Where where) {
+        "find_stop", units, backgrounds, group_lengths<Unit>(), [](std::span<const Unit> text, Where where) {
             for (Stops stops : kBothStops) {
                 for (std::size_t from : starts(where)) {
                     where.from = from;
@@ -423,7 +433,7 @@ template <class Unit>
 void check_passed_range(std::span<const std::uint32_t> units) {
     const std::uint32_t backgrounds[] = {'a', 0xE9, 0x4E00, 0x10400};
     for_each_placement<Unit>(
-        "passed range", units, backgrounds, block_lengths<Unit>(), [](std::span<const Unit> text, Where where) {
+        "passed range", units, backgrounds, group_lengths<Unit>(), [](std::span<const Unit> text, Where where) {
             auto check_finder = [&](auto finder, const char* block) {
                 std::uint32_t passed = 0;
                 std::size_t pos = 0;

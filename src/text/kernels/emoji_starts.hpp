@@ -98,6 +98,17 @@ public:
         }
     }
 
+    // All ones in the lanes that hold a Latin-1 first code point: below
+    // U+0100, the only units where the scan stops.
+    SCAN_ALWAYS_INLINE Block latin1_hits(const Block& x) const {
+        return Block::template equal_lanes<Unit>(x, latin1_[0]) | Block::template equal_lanes<Unit>(x, latin1_[1]);
+    }
+
+    // Whether a lane holds a unit beyond U+00FF.
+    SCAN_ALWAYS_INLINE bool beyond_latin1(const Block& x) const requires(sizeof(Unit) > 1) {
+        return (x & beyond_latin1_).any();
+    }
+
     // All ones in the lanes where the scan stops.
     SCAN_ALWAYS_INLINE Block operator()(const Block& x) const {
         Block hit = Block::template equal_lanes<Unit>(x, latin1_[0]) | Block::template equal_lanes<Unit>(x, latin1_[1]);
@@ -139,10 +150,22 @@ public:
         const Unit* data = text.data();
         const std::size_t size = text.size();
         if constexpr (sizeof(Unit) > 1) {
-            // Eight blocks of ASCII at a time; the lane tests only for a block that is not.
+            // Eight blocks at a time: where none holds a unit beyond U+00FF or a
+            // Latin-1 first code point, none holds a stop (prose in Latin
+            // scripts passes so, with one branch for the eight); the lane tests
+            // run only for the blocks of the others.
             for (; pos + 8 * kLanes <= size; pos += 8 * kLanes) {
                 Block all = Block::load(data + pos);
-                for (std::size_t k = 1; k < 8; ++k) all = all | Block::load(data + pos + k * kLanes);
+                Block latin1 = stop_lanes_.latin1_hits(all);
+                for (std::size_t k = 1; k < 8; ++k) {
+                    Block block = Block::load(data + pos + k * kLanes);
+                    all = all | block;
+                    latin1 = latin1 | stop_lanes_.latin1_hits(block);
+                }
+                if (!stop_lanes_.beyond_latin1(all) && !latin1.any()) {
+                    pass_block(all);
+                    continue;
+                }
                 if (!(all & non_ascii_).any()) continue;
                 for (std::size_t k = 0; k < 8; ++k)
                     if (std::size_t found = stop_in(data, Block::load(data + pos + k * kLanes), pos + k * kLanes);
