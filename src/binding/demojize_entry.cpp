@@ -26,16 +26,7 @@ PyObject* demojize_entry(PyObject*, PyObject* const* args, Py_ssize_t nargsf, Py
         }
         if (!text::may_need_scan(text.top)) return copy_of_str(text.str);
         const text::NameInserter names(language.value(), std::move(delimiters.opening), std::move(delimiters.closing));
-        return text.visit([&](auto units) -> PyObject* {
-            StrSink result;
-            Status status = Done{};
-            switch (text::rewrite_matches(units, names, result, status)) {
-                case text::RewriteEnd::written: return result.take();
-                case text::RewriteEnd::surrogate: return raise_surrogate_error(text);
-                case text::RewriteEnd::failed: break;
-            }
-            return raise(status.error());
-        });
+        return rewritten_matches(text, names);
     });
 }
 

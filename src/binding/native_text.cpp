@@ -109,20 +109,9 @@ bool StrSink::grow(std::size_t, std::size_t capacity) { return resize(capacity);
 bool StrSink::widen(std::size_t used, std::size_t capacity, std::uint32_t top) {
     PyRef wider(created(PyUnicode_New(static_cast<Py_ssize_t>(capacity), top)));
     if (!wider) return false;
-    const void* from = PyUnicode_DATA(str_.get());
-    void* to = PyUnicode_DATA(wider.get());
-    auto widen_from = [&](auto* units) {
-        switch (PyUnicode_KIND(wider.get())) {
-            case PyUnicode_1BYTE_KIND: text::copy_units(units, used, static_cast<std::uint8_t*>(to)); break;
-            case PyUnicode_2BYTE_KIND: text::copy_units(units, used, static_cast<std::uint16_t*>(to)); break;
-            default: text::copy_units(units, used, static_cast<std::uint32_t*>(to)); break;
-        }
-    };
-    switch (PyUnicode_KIND(str_.get())) {
-        case PyUnicode_1BYTE_KIND: widen_from(static_cast<const std::uint8_t*>(from)); break;
-        case PyUnicode_2BYTE_KIND: widen_from(static_cast<const std::uint16_t*>(from)); break;
-        default: widen_from(static_cast<const std::uint32_t*>(from)); break;
-    }
+    visit_units(str_.get(), [&](const auto* from) {
+        visit_units(wider.get(), [&](auto* to) { text::copy_units(from, used, to); });
+    });
     str_ = std::move(wider);
     return true;
 }

@@ -11,9 +11,12 @@
 #include <span>
 #include <string>
 
+#include "binding/errors.hpp"
 #include "binding/py_ref.hpp"
 #include "binding/results.hpp"
+#include "common/result.hpp"
 #include "text/code_unit.hpp"
+#include "text/match_rewrite.hpp"
 
 namespace scan::binding {
 
@@ -84,6 +87,17 @@ PyObject* str_of_units(std::span<const Unit> units) {
     return created(PyUnicode_FromKindAndData(kind, units.data(), static_cast<Py_ssize_t>(units.size())));
 }
 
+// Calls operation with the units of str, a str of this module's own making
+// that is not yet shared, as a pointer of the width of its form.
+template <class Operation>
+decltype(auto) visit_units(PyObject* str, Operation operation) {
+    switch (PyUnicode_KIND(str)) {
+        case PyUnicode_1BYTE_KIND: return operation(PyUnicode_1BYTE_DATA(str));
+        case PyUnicode_2BYTE_KIND: return operation(PyUnicode_2BYTE_DATA(str));
+        default: return operation(PyUnicode_4BYTE_DATA(str));
+    }
+}
+
 // The new str that rewrite makes of text: in the narrowest form that holds
 // it, as the interpreter's own strs are; a copy of the argument when nothing
 // changes. rewrite tells found_any(), result_length() and
@@ -95,11 +109,7 @@ PyObject* rewritten_str(const NativeText& text, const Rewrite& rewrite) {
     // Owned until returned: the write may still throw (a failed allocation).
     PyRef out(created(PyUnicode_New(length, rewrite.result_range_top(text.top))));
     if (!out) return nullptr;
-    switch (PyUnicode_KIND(out.get())) {
-        case PyUnicode_1BYTE_KIND: rewrite.write(PyUnicode_1BYTE_DATA(out.get())); break;
-        case PyUnicode_2BYTE_KIND: rewrite.write(PyUnicode_2BYTE_DATA(out.get())); break;
-        default: rewrite.write(PyUnicode_4BYTE_DATA(out.get())); break;
-    }
+    visit_units(out.get(), [&](auto* units) { rewrite.write(units); });
     return out.release();
 }
 
@@ -128,5 +138,21 @@ private:
 
     PyRef str_;
 };
+
+// The str that the match rewrite of text with inserter makes: the result, or
+// nullptr with the text's surrogate error or the rewrite's own error raised.
+template <class Inserter>
+PyObject* rewritten_matches(const NativeText& text, Inserter& inserter) {
+    return text.visit([&](auto units) -> PyObject* {
+        StrSink result;
+        Status status = Done{};
+        switch (text::rewrite_matches(units, inserter, result, status)) {
+            case text::RewriteEnd::written: return result.take();
+            case text::RewriteEnd::surrogate: return raise_surrogate_error(text);
+            case text::RewriteEnd::failed: break;
+        }
+        return raise(status.error());
+    });
+}
 
 }  // namespace scan::binding

@@ -52,16 +52,7 @@ private:
 template <class Inserter>
 PyObject* replace_with(const NativeText& text, Inserter& inserter) {
     if (!text::may_need_scan(text.top)) return copy_of_str(text.str);
-    return text.visit([&](auto units) -> PyObject* {
-        StrSink result;
-        Status status = Done{};
-        switch (text::rewrite_matches(units, inserter, result, status)) {
-            case text::RewriteEnd::written: return result.take();
-            case text::RewriteEnd::surrogate: return raise_surrogate_error(text);
-            case text::RewriteEnd::failed: break;
-        }
-        return raise(status.error());
-    });
+    return rewritten_matches(text, inserter);
 }
 
 }  // namespace

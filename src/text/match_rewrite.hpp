@@ -30,6 +30,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <span>
 #include <type_traits>
 #include <utility>
@@ -80,7 +81,7 @@ public:
     const Status& status() const { return status_; }
 
 private:
-    static constexpr std::uint32_t kTextTop = sizeof(Unit) == 1 ? 0xFF : sizeof(Unit) == 2 ? 0xFFFF : 0x10FFFF;
+    static constexpr std::uint32_t kTextTop = range_top(std::numeric_limits<Unit>::max());
     static constexpr std::size_t kShortStretch = 8;
 
     template <std::uint32_t kTop>
