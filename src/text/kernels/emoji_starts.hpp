@@ -111,7 +111,7 @@ public:
 
     // All ones in the lanes where the scan stops.
     SCAN_ALWAYS_INLINE Block operator()(const Block& x) const {
-        Block hit = Block::template equal_lanes<Unit>(x, latin1_[0]) | Block::template equal_lanes<Unit>(x, latin1_[1]);
+        Block hit = latin1_hits(x);
         if constexpr (sizeof(Unit) > 1) {
             // A block below U+0100 needs only the Latin-1 test.
             if (!(x & beyond_latin1_).any()) return hit;
@@ -166,7 +166,6 @@ public:
                     pass_block(all);
                     continue;
                 }
-                if (!(all & non_ascii_).any()) continue;
                 for (std::size_t k = 0; k < 8; ++k)
                     if (std::size_t found = stop_in(data, Block::load(data + pos + k * kLanes), pos + k * kLanes);
                         found != kNotFound)
