@@ -158,7 +158,8 @@ def header(module, args):
         peers.LIMIT_TEXT["memchr"],
         peers.LIMIT_TEXT["python"],
         peers.FLOOR_TEXT if not args.floor_missing else f"C floor: not timed, {args.floor_missing}",
-        "cold/warm: first call on each fresh str / second call on each of the same strs, in the same order",
+        "cold/warm: first call on each fresh str / second call on each of the same strs, in the same order, "
+        "with as much other data through the caches since each was last touched",
         "call/str call (100 B rows): our call repeated on one text / s.count(c) repeated on it, per call",
         "timing: per call, MB = 10^6 bytes of UTF-8; gc off while timing; a ratio is the median of the "
         "per-repetition ratios where both sides ran in every repetition, else the ratio of the medians",

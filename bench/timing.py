@@ -14,14 +14,19 @@ a local, run in one of three ways:
   iteration (so the loop costs little against a call of a few tens of nanoseconds): the
   fixed cost of a call on a short text that stays in the L1 cache.
 
-A "fresh" and a "second" batch see the same allocator: each makes its copies and as
-many decoy copies, runs the statement once, untimed, over the decoys ("fresh") or over
-its own copies ("second"), drops the decoys, then times its copies. Without that, the
-memory that the untimed calls of "second" free is where its timed calls put their
-results, while a first call finds no such room and faults fresh pages in: on 4 MB strs
-a plain `s + "\n"` measured 1.5x slower on fresh copies than on copies it had already
-copied once, and 1.0x with the decoys. A candidate whose calls are long against that
-(the regex peers) may skip the decoys (`decoys=False`).
+A "fresh" and a "second" batch see the same allocator and the same caches: each makes
+its copies ("second" then runs the statement once over them, untimed), then as many
+decoy copies, runs the statement once, untimed, over the decoys, drops them, and times
+its copies. So the memory that the untimed calls free is where the timed calls put
+their results in both: without the decoys a first call finds no such room and faults
+fresh pages in (on 4 MB strs a plain `s + "\n"` measured 1.5x slower on fresh copies
+than on copies it had already copied once, and 1.0x with the decoys). And in both, as
+much other data has passed through the caches since a copy was last touched: without
+that, a second call finds in the cache what the first call read, which on a call that
+reads only the str's header (a few hundred nanoseconds) weighed up to 1.4x. "fresh" /
+"second" is then what a first call does more, and nothing of where the str lies. A
+candidate whose calls are long against that (the regex peers) may skip the decoys
+(`decoys=False`).
 
 The number of calls per timed batch is calibrated so that a batch takes about
 `batch_seconds`, and is at least MIN_CALLS, so that the first call after another
@@ -99,9 +104,11 @@ class Candidate:
             self._batch(iterations, texts[0])
             return (time.perf_counter() - start) / (iterations * self._unroll)
         xs = self.copies(texts, calls)
+        if self.mode == "second":
+            self._batch(xs)
         if self.mode == "second" or self.decoys:
             decoys = self.copies(texts, calls)
-            self._batch(xs if self.mode == "second" else decoys)
+            self._batch(decoys)
             del decoys
         start = time.perf_counter()
         self._batch(xs)
