@@ -151,20 +151,32 @@ public:
         const std::size_t size = text.size();
         if constexpr (sizeof(Unit) > 1) {
             // Eight blocks at a time: where none holds a unit beyond U+00FF or a
-            // Latin-1 first code point, none holds a stop (prose in Latin
-            // scripts passes so, with one branch for the eight); the lane tests
-            // run only for the blocks of the others.
+            // Latin-1 first code point, none holds a stop; the lane tests run
+            // only for the blocks of the others. A 2-byte text is mostly prose,
+            // often with Latin-1 letters, and passes so with one branch for the
+            // eight. A 4-byte text nearly always holds emoji, between which a
+            // chat runs in ASCII: a group of ASCII alone passes first, with one
+            // test and none of the Latin-1 compares.
             for (; pos + 8 * kLanes <= size; pos += 8 * kLanes) {
                 Block all = Block::load(data + pos);
-                Block latin1 = stop_lanes_.latin1_hits(all);
-                for (std::size_t k = 1; k < 8; ++k) {
-                    Block block = Block::load(data + pos + k * kLanes);
-                    all = all | block;
-                    latin1 = latin1 | stop_lanes_.latin1_hits(block);
-                }
-                if (!stop_lanes_.beyond_latin1(all) && !latin1.any()) {
-                    pass_block(all);
-                    continue;
+                if constexpr (sizeof(Unit) == 4) {
+                    for (std::size_t k = 1; k < 8; ++k) all = all | Block::load(data + pos + k * kLanes);
+                    if (!(all & non_ascii_).any() ||
+                        (!stop_lanes_.beyond_latin1(all) && !latin1_in_group(data + pos))) {
+                        pass_block(all);
+                        continue;
+                    }
+                } else {
+                    Block latin1 = stop_lanes_.latin1_hits(all);
+                    for (std::size_t k = 1; k < 8; ++k) {
+                        Block block = Block::load(data + pos + k * kLanes);
+                        all = all | block;
+                        latin1 = latin1 | stop_lanes_.latin1_hits(block);
+                    }
+                    if (!stop_lanes_.beyond_latin1(all) && !latin1.any()) {
+                        pass_block(all);
+                        continue;
+                    }
                 }
                 for (std::size_t k = 0; k < 8; ++k)
                     if (std::size_t found = stop_in(data, Block::load(data + pos + k * kLanes), pos + k * kLanes);
@@ -215,6 +227,14 @@ public:
     }
 
 private:
+    // Whether one of the eight blocks from data holds a Latin-1 first code point.
+    SCAN_ALWAYS_INLINE bool latin1_in_group(const Unit* data) const {
+        constexpr std::size_t kLanes = Block::template kLanes<Unit>;
+        Block latin1 = stop_lanes_.latin1_hits(Block::load(data));
+        for (std::size_t k = 1; k < 8; ++k) latin1 = latin1 | stop_lanes_.latin1_hits(Block::load(data + k * kLanes));
+        return latin1.any();
+    }
+
     // Where the scan stops in the block at position at, or kNotFound. In text
     // with emoji the first unit beyond ASCII is nearly always where the scan
     // stops, and one scalar test of it spares the lane tests; in text whose
