@@ -10,6 +10,8 @@
 //   SCAN_EXPORT         a symbol that the shared library exports
 //   SCAN_RESTRICT       a pointer that does not alias any other in its scope
 //   SCAN_ASSUME(cond)   an invariant that the optimiser may rely on (never checked)
+//   SCAN_UNROLL(n)      unroll the loop that follows n times (at -O2 a short loop
+//                       of block loads is not unrolled on its own)
 //
 // SIMD instruction sets are selected by the target macros the compilers define
 // themselves: SCAN_HAVE_SSE2 on x86-64 (always) and on 32-bit x86 with SSE2;
@@ -35,6 +37,15 @@
 #define SCAN_COLD
 #define SCAN_RESTRICT
 #define SCAN_ASSUME(cond) static_cast<void>(0)
+#endif
+
+#define SCAN_PRAGMA(text) _Pragma(#text)
+#if defined(__clang__)
+#define SCAN_UNROLL(n) SCAN_PRAGMA(unroll n)
+#elif defined(__GNUC__)
+#define SCAN_UNROLL(n) SCAN_PRAGMA(GCC unroll n)
+#else
+#define SCAN_UNROLL(n)
 #endif
 
 #if defined(_WIN32) || defined(__CYGWIN__)

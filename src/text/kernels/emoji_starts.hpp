@@ -115,6 +115,7 @@ public:
         if constexpr (sizeof(Unit) > 1) {
             // A block below U+0100 needs only the Latin-1 test.
             if (!(x & beyond_latin1_).any()) return hit;
+            SCAN_UNROLL(8)
             for (std::size_t i = 0; i < kRanges; ++i) hit = hit | Block::template in<Unit>(x, ranges_[i]);
         }
         return hit;
@@ -160,6 +161,7 @@ public:
             for (; pos + 8 * kLanes <= size; pos += 8 * kLanes) {
                 Block all = Block::load(data + pos);
                 if constexpr (sizeof(Unit) == 4) {
+                    SCAN_UNROLL(7)
                     for (std::size_t k = 1; k < 8; ++k) all = all | Block::load(data + pos + k * kLanes);
                     if (!(all & non_ascii_).any() ||
                         (!stop_lanes_.beyond_latin1(all) && !latin1_in_group(data + pos))) {
@@ -168,6 +170,7 @@ public:
                     }
                 } else {
                     Block latin1 = stop_lanes_.latin1_hits(all);
+                    SCAN_UNROLL(7)
                     for (std::size_t k = 1; k < 8; ++k) {
                         Block block = Block::load(data + pos + k * kLanes);
                         all = all | block;
@@ -231,6 +234,7 @@ private:
     SCAN_ALWAYS_INLINE bool latin1_in_group(const Unit* data) const {
         constexpr std::size_t kLanes = Block::template kLanes<Unit>;
         Block latin1 = stop_lanes_.latin1_hits(Block::load(data));
+        SCAN_UNROLL(7)
         for (std::size_t k = 1; k < 8; ++k) latin1 = latin1 | stop_lanes_.latin1_hits(Block::load(data + k * kLanes));
         return latin1.any();
     }

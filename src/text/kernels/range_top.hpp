@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <span>
 
+#include "common/platform.hpp"
 #include "text/code_unit.hpp"
 
 namespace scan::text::kernels {
@@ -26,6 +27,7 @@ std::uint32_t range_top_of(std::span<const Unit> text, std::uint32_t limit) {
     std::size_t pos = 0;
     Block seen = Block::zero();
     for (; pos + kChunk <= text.size(); pos += kChunk) {
+        SCAN_UNROLL(8)
         for (std::size_t i = 0; i < kChunk; i += kLanes) seen = seen | Block::load(data + pos + i);
         if ((seen & above_block).any()) return limit;
     }
