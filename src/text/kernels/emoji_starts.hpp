@@ -194,7 +194,7 @@ public:
                 Block hit = stop_lanes_(block);
                 if (hit.any()) {
                     std::size_t found = pos + hit.template first_set_lane<Unit>();
-                    pass_units(data, pos, found);
+                    pass_lanes_before(block, found - pos);
                     return found;
                 }
                 pass_block(block);
@@ -252,7 +252,7 @@ private:
         if (misses_ < kMissLimit) {
             if (is_stop(data[first], stops_)) {
                 misses_ = 0;
-                pass_units(data, at, first);
+                pass_lanes_before(block, first - at);
                 return first;
             }
             ++misses_;
@@ -264,17 +264,22 @@ private:
         }
         std::size_t found = at + hit.template first_set_lane<Unit>();
         if (found == first) misses_ = 0;
-        pass_units(data, at, found);
+        pass_lanes_before(block, found - at);
         return found;
     }
 
     void pass_block(const Block& block) {
         if constexpr (kTrackPassed) passed_block_ = passed_block_ | block;
     }
-    void pass_units(const Unit* data, std::size_t from, std::size_t to) {
+    // The lanes of block before lane count, with no branch: a window of 16
+    // bytes over all ones then all zeros masks the rest.
+    SCAN_ALWAYS_INLINE void pass_lanes_before(const Block& block, std::size_t count) {
         if constexpr (kTrackPassed)
-            for (std::size_t i = from; i < to; ++i) passed_ |= data[i];
+            passed_block_ = passed_block_ | (block & Block::load(kLaneWindow + 16 - count * sizeof(Unit)));
     }
+
+    static constexpr unsigned char kLaneWindow[32] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                                                      0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
 
     static constexpr unsigned kMissLimit = 4;
 
