@@ -68,8 +68,11 @@ public:
 
     // Writes the result into the sink; runs once.
     RewriteEnd run() {
-        // The result is about as long as the text in most uses; past that it grows.
-        capacity_ = std::max<std::size_t>(text_.size(), 1);
+        // Room for half as much again as the text: a result a little longer
+        // than the text (names a little longer than their emoji) then needs no
+        // growth, which past a few hundred KB is a copy of all written so far.
+        // Room never written is never touched, and the finish gives it back.
+        capacity_ = std::max<std::size_t>(text_.size() + text_.size() / 2, 1);
         if (!sink_.start(capacity_, 0x7F)) return failed(Error::python_raised());
         Insertion insertion;
         ScanStep step = scanner_.next();
