@@ -28,14 +28,17 @@ namespace scan::text {
 // one copy. Names that need a wider unit are never written in this width
 // (the result's width holds every code point of it), so their units here are
 // cut and never read.
+// Where a name lies in a language's forms: the same in every width.
+struct NameEntry {
+    std::uint32_t offset;  // into the units
+    std::uint32_t length;  // code points with the colons; 0 where the language names not the record
+    std::uint32_t top;     // the range top of the name
+};
+
 template <CodeUnit Out>
 class NameForms {
 public:
-    struct Entry {
-        std::uint32_t offset;  // into the units
-        std::uint32_t length;  // code points with the colons; 0 where the language names not the record
-        std::uint32_t top;     // the range top of the name
-    };
+    using Entry = NameEntry;
 
     // The forms of a language, built at its first use and kept; thread-safe.
     static const NameForms& of(db::Language language);
@@ -71,7 +74,9 @@ public:
     template <CodeUnit Unit, CodeUnit Out>
     SCAN_ALWAYS_INLINE Out* write(db::EmojiId id, std::span<const Unit> emoji, Out* out) const {
         const NameForms<Out>& forms = forms_in<Out>();
-        const auto& name = forms.entry(id);
+        // Every width has the same entries: the one that measure read is in
+        // the cache still.
+        const auto& name = measures_.entry(id);
         if (name.length == 0) {
             copy_units(emoji.data(), emoji.size(), out);
             return out + emoji.size();
