@@ -151,24 +151,21 @@ public:
         const Unit* data = text.data();
         const std::size_t size = text.size();
         if constexpr (sizeof(Unit) > 1) {
-            // Eight blocks at a time: where none holds a unit beyond U+00FF or a
-            // Latin-1 first code point, none holds a stop; the lane tests run
-            // only for the blocks of the others. A 2-byte text is mostly prose,
-            // often with Latin-1 letters, and passes so with one branch for the
-            // eight. A 4-byte text nearly always holds emoji, between which a
-            // chat runs in ASCII: a group of ASCII alone passes first, with one
-            // test and none of the Latin-1 compares.
-            for (; pos + 8 * kLanes <= size; pos += 8 * kLanes) {
-                Block all = Block::load(data + pos);
-                if constexpr (sizeof(Unit) == 4) {
-                    SCAN_UNROLL(7)
-                    for (std::size_t k = 1; k < 8; ++k) all = all | Block::load(data + pos + k * kLanes);
-                    if (!(all & non_ascii_).any() ||
-                        (!stop_lanes_.beyond_latin1(all) && !latin1_in_group(data + pos))) {
-                        pass_block(all);
-                        continue;
-                    }
-                } else {
+            // Eight blocks at a time.
+            if constexpr (sizeof(Unit) == 4) {
+                // A 4-byte text nearly always holds emoji, between which a chat
+                // runs in ASCII: a group of ASCII passes with one test, and the
+                // first unit beyond ASCII, most often where the scan stops, is
+                // found and tested at once (stop_in_group).
+                for (; pos + 8 * kLanes <= size; pos += 8 * kLanes)
+                    if (std::size_t found = stop_in_group(data, pos); found != kNotFound) return found;
+            } else {
+                // A 2-byte text is mostly prose, often with Latin-1 letters: where
+                // none of the eight blocks holds a unit beyond U+00FF or a Latin-1
+                // first code point, none holds a stop, and they pass with one
+                // branch; the lane tests run only for the blocks of the others.
+                for (; pos + 8 * kLanes <= size; pos += 8 * kLanes) {
+                    Block all = Block::load(data + pos);
                     Block latin1 = stop_lanes_.latin1_hits(all);
                     SCAN_UNROLL(7)
                     for (std::size_t k = 1; k < 8; ++k) {
@@ -180,11 +177,11 @@ public:
                         pass_block(all);
                         continue;
                     }
+                    for (std::size_t k = 0; k < 8; ++k)
+                        if (std::size_t found = stop_in(data, Block::load(data + pos + k * kLanes), pos + k * kLanes);
+                            found != kNotFound)
+                            return found;
                 }
-                for (std::size_t k = 0; k < 8; ++k)
-                    if (std::size_t found = stop_in(data, Block::load(data + pos + k * kLanes), pos + k * kLanes);
-                        found != kNotFound)
-                        return found;
             }
             for (; pos + kLanes <= size; pos += kLanes)
                 if (std::size_t found = stop_in(data, Block::load(data + pos), pos); found != kNotFound) return found;
@@ -230,13 +227,39 @@ public:
     }
 
 private:
-    // Whether one of the eight blocks from data holds a Latin-1 first code point.
-    SCAN_ALWAYS_INLINE bool latin1_in_group(const Unit* data) const {
+    // A byte a unit for the sixteen 4-byte units from data: not zero where the
+    // unit lies beyond ASCII. The masked units lie below 2^31, as clamping needs.
+    SCAN_ALWAYS_INLINE Block beyond_ascii_bytes(const Unit* data) const requires(sizeof(Unit) == 4) {
         constexpr std::size_t kLanes = Block::template kLanes<Unit>;
-        Block latin1 = stop_lanes_.latin1_hits(Block::load(data));
-        SCAN_UNROLL(7)
-        for (std::size_t k = 1; k < 8; ++k) latin1 = latin1 | stop_lanes_.latin1_hits(Block::load(data + k * kLanes));
-        return latin1.any();
+        Block low = Block::template narrow_clamped<std::uint32_t>(Block::load(data) & non_ascii_,
+                                                                  Block::load(data + kLanes) & non_ascii_);
+        Block high = Block::template narrow_clamped<std::uint32_t>(Block::load(data + 2 * kLanes) & non_ascii_,
+                                                                   Block::load(data + 3 * kLanes) & non_ascii_);
+        return Block::template narrow_clamped<std::uint16_t>(low, high);
+    }
+
+    // Where the scan stops in the eight blocks of 4-byte units at position at,
+    // or kNotFound. The units before the first beyond ASCII are ASCII, which
+    // add nothing to the copied range, so only the blocks from its on pass.
+    SCAN_ALWAYS_INLINE std::size_t stop_in_group(const Unit* data, std::size_t at) requires(sizeof(Unit) == 4) {
+        constexpr std::size_t kLanes = Block::template kLanes<Unit>;
+        const Block front = beyond_ascii_bytes(data + at);
+        const Block back = beyond_ascii_bytes(data + at + 4 * kLanes);
+        if (!(front | back).any()) return kNotFound;
+        std::size_t first = front.template first_set_lane<std::uint8_t>();
+        if (first == 16) first = 16 + back.template first_set_lane<std::uint8_t>();
+        if (misses_ < kMissLimit) {
+            if (is_stop(data[at + first], stops_)) {
+                misses_ = 0;
+                return at + first;
+            }
+            ++misses_;
+        }
+        for (std::size_t k = first / kLanes; k < 8; ++k)
+            if (std::size_t found = stop_in(data, Block::load(data + at + k * kLanes), at + k * kLanes);
+                found != kNotFound)
+                return found;
+        return kNotFound;
     }
 
     // Where the scan stops in the block at position at, or kNotFound. In text

@@ -109,6 +109,21 @@ struct NeonBlock {
             return {vreinterpretq_u8_u32(vmovl_high_u16(vreinterpretq_u16_u8(x.v)))};
     }
 
+    // The lanes of a, then of b, each narrowed to half its width, clamped to
+    // the largest signed value there (0x7FFF, 0x7F); every lane must lie below
+    // the largest signed value of its own width.
+    template <class Lane>
+    static NeonBlock narrow_clamped(const NeonBlock& a, const NeonBlock& b) {
+        static_assert(sizeof(Lane) == 2 || sizeof(Lane) == 4);
+        if constexpr (sizeof(Lane) == 2) {
+            return {vreinterpretq_u8_s8(
+                vcombine_s8(vqmovn_s16(vreinterpretq_s16_u8(a.v)), vqmovn_s16(vreinterpretq_s16_u8(b.v))))};
+        } else {
+            return {vreinterpretq_u8_s16(
+                vcombine_s16(vqmovn_s32(vreinterpretq_s32_u8(a.v)), vqmovn_s32(vreinterpretq_s32_u8(b.v))))};
+        }
+    }
+
     template <class Lane, class Narrow>
     static NeonBlock narrow(const NeonBlock& a, const NeonBlock& b) {
         static_assert(sizeof(Narrow) * 2 == sizeof(Lane));

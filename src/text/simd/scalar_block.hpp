@@ -5,6 +5,7 @@
 // operation means what it means on the vector blocks; the kernel tests run
 // each kernel on both and compare.
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -122,6 +123,23 @@ struct ScalarBlock {
     template <class Lane>
     static ScalarBlock widen_high(const ScalarBlock& x) {
         return widen<Lane>(x, kLanes<Lane> / 2);
+    }
+
+    // The lanes of a, then of b, each narrowed to half its width, clamped to
+    // the largest signed value there (0x7FFF, 0x7F); every lane must lie below
+    // the largest signed value of its own width.
+    template <class Lane>
+    static ScalarBlock narrow_clamped(const ScalarBlock& a, const ScalarBlock& b) {
+        static_assert(sizeof(Lane) == 2 || sizeof(Lane) == 4);
+        using Narrow = std::conditional_t<sizeof(Lane) == 2, std::uint8_t, std::uint16_t>;
+        constexpr Lane kMost = (Lane{1} << (8 * sizeof(Narrow) - 1)) - 1;
+        ScalarBlock out;
+        constexpr std::size_t n = kLanes<Lane>;
+        for (std::size_t i = 0; i < n; ++i) {
+            out.set_lane<Narrow>(i, static_cast<Narrow>(std::min(a.lane<Lane>(i), kMost)));
+            out.set_lane<Narrow>(n + i, static_cast<Narrow>(std::min(b.lane<Lane>(i), kMost)));
+        }
+        return out;
     }
 
     // The lanes of a, then of b, each narrowed to half its width; every lane

@@ -113,6 +113,18 @@ struct Sse2Block {
             return {_mm_unpackhi_epi16(x.v, _mm_setzero_si128())};
     }
 
+    // The lanes of a, then of b, each narrowed to half its width, clamped to
+    // the largest signed value there (0x7FFF, 0x7F); every lane must lie below
+    // the largest signed value of its own width.
+    template <class Lane>
+    static Sse2Block narrow_clamped(const Sse2Block& a, const Sse2Block& b) {
+        static_assert(sizeof(Lane) == 2 || sizeof(Lane) == 4);
+        if constexpr (sizeof(Lane) == 2)
+            return {_mm_packs_epi16(a.v, b.v)};
+        else
+            return {_mm_packs_epi32(a.v, b.v)};
+    }
+
     template <class Lane, class Narrow>
     static Sse2Block narrow(const Sse2Block& a, const Sse2Block& b) {
         static_assert(sizeof(Narrow) * 2 == sizeof(Lane));
