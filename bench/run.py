@@ -62,7 +62,7 @@ def parse_args(argv):
     )
     parser.add_argument("--functions", nargs="+", choices=peers.TEXT_FUNCTIONS, default=list(peers.TEXT_FUNCTIONS))
     parser.add_argument("--corpora", nargs="+", choices=list(corpora.CORPORA), default=list(corpora.CORPORA))
-    parser.add_argument("--repetitions", type=int, help="interleaved repetitions per cell (default 5, quick 3)")
+    parser.add_argument("--repetitions", type=int, help="interleaved repetitions per cell (default 7, quick 3)")
     parser.add_argument("--batch-ms", type=float, default=10.0, help="target time of one timed batch")
     parser.add_argument(
         "--peer-max-size",
@@ -82,7 +82,7 @@ def parse_args(argv):
     if args.peer_max_size is None:
         args.peer_max_size = 1_000_000 if args.full else 100_000
     if args.repetitions is None:
-        args.repetitions = 3 if args.quick else 5
+        args.repetitions = 3 if args.quick else 7
     args.data = args.data.resolve()
     return args
 

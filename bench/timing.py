@@ -32,8 +32,11 @@ The number of calls per timed batch is calibrated so that a batch takes about
 `batch_seconds`, and is at least MIN_CALLS, so that the first call after another
 candidate (which may find the allocator's memory given back and the caches cold) weighs
 as little for every candidate; a fresh batch holds at most FRESH_BYTES_PER_BATCH of
-copies. Only a call slower than SLOW_CALL runs alone, and such a candidate is timed in
-at most SLOW_REPETITIONS of the repetitions, spread over them. The garbage collector is
+copies, and where that cap leaves it shorter than `batch_seconds` (calls of a
+microsecond on strs of a megabyte), it runs again on new copies, up to MAX_ROUNDS
+times, so that a sample is not one run of a few dozen microseconds. Only a call slower
+than SLOW_CALL runs alone, and such a candidate is timed in at most SLOW_REPETITIONS of
+the repetitions, spread over them. The garbage collector is
 off while a cell is timed, as in `timeit`. The result per candidate is the median of its
 per-call times.
 """
@@ -48,6 +51,7 @@ from itertools import repeat
 
 UNROLL = 10
 MIN_CALLS = 5
+MAX_ROUNDS = 8
 SLOW_CALL = 0.1
 SLOW_REPETITIONS = 3
 FRESH_BYTES_PER_BATCH = 64_000_000
@@ -97,12 +101,23 @@ class Candidate:
         return [fresh_copy(texts[i % len(texts)]) for i in range(calls)]
 
     def run_batch(self, texts, calls):
-        """Seconds per call of one batch of `calls` calls."""
+        """Seconds per call of one batch of `calls` calls; where the copies cap a batch of
+        fresh strs below `batch_seconds`, of up to MAX_ROUNDS such batches, each on copies
+        of its own."""
         if self.mode == "same":
             iterations = max(1, calls // self._unroll)
             start = time.perf_counter()
             self._batch(iterations, texts[0])
             return (time.perf_counter() - start) / (iterations * self._unroll)
+        elapsed = self.run_round(texts, calls)
+        rounds = 1
+        while elapsed < self._batch_seconds and rounds < MAX_ROUNDS:
+            elapsed += self.run_round(texts, calls)
+            rounds += 1
+        return elapsed / (rounds * calls)
+
+    def run_round(self, texts, calls):
+        """Seconds of `calls` calls on fresh copies."""
         xs = self.copies(texts, calls)
         if self.mode == "second":
             self._batch(xs)
@@ -114,10 +129,11 @@ class Candidate:
         self._batch(xs)
         elapsed = time.perf_counter() - start
         del xs
-        return elapsed / calls
+        return elapsed
 
     def calibrate(self, texts, batch_seconds):
         self._unroll = 1
+        self._batch_seconds = 0.0  # one round a batch while calibrating
         self._batch = self.compile(1)
         once = self.run_batch(texts, 1)
         if once < SLOW_CALL:
@@ -129,6 +145,7 @@ class Candidate:
         if self.mode != "same":
             most = max(1, FRESH_BYTES_PER_BATCH // sys.getsizeof(texts[0]))
             self.calls = max(1, min(most, max(MIN_CALLS, math.ceil(batch_seconds / max(once, 1e-9)))))
+            self._batch_seconds = batch_seconds
             return
         if once * UNROLL < batch_seconds:
             self._unroll = UNROLL
