@@ -101,20 +101,16 @@ class Candidate:
         return [fresh_copy(texts[i % len(texts)]) for i in range(calls)]
 
     def run_batch(self, texts, calls):
-        """Seconds per call of one batch of `calls` calls; where the copies cap a batch of
-        fresh strs below `batch_seconds`, of up to MAX_ROUNDS such batches, each on copies
-        of its own."""
+        """Seconds per call of one batch of `calls` calls; for fresh strs whose copies cap
+        the calls of a batch, of as many such batches as make up `batch_seconds` (at most
+        MAX_ROUNDS), each on copies of its own."""
         if self.mode == "same":
             iterations = max(1, calls // self._unroll)
             start = time.perf_counter()
             self._batch(iterations, texts[0])
             return (time.perf_counter() - start) / (iterations * self._unroll)
-        elapsed = self.run_round(texts, calls)
-        rounds = 1
-        while elapsed < self._batch_seconds and rounds < MAX_ROUNDS:
-            elapsed += self.run_round(texts, calls)
-            rounds += 1
-        return elapsed / (rounds * calls)
+        elapsed = sum(self.run_round(texts, calls) for _ in range(self._rounds))
+        return elapsed / (self._rounds * calls)
 
     def run_round(self, texts, calls):
         """Seconds of `calls` calls on fresh copies."""
@@ -133,7 +129,7 @@ class Candidate:
 
     def calibrate(self, texts, batch_seconds):
         self._unroll = 1
-        self._batch_seconds = 0.0  # one round a batch while calibrating
+        self._rounds = 1
         self._batch = self.compile(1)
         once = self.run_batch(texts, 1)
         if once < SLOW_CALL:
@@ -144,8 +140,9 @@ class Candidate:
             return
         if self.mode != "same":
             most = max(1, FRESH_BYTES_PER_BATCH // sys.getsizeof(texts[0]))
-            self.calls = max(1, min(most, max(MIN_CALLS, math.ceil(batch_seconds / max(once, 1e-9)))))
-            self._batch_seconds = batch_seconds
+            wanted = max(MIN_CALLS, math.ceil(batch_seconds / max(once, 1e-9)))
+            self.calls = max(1, min(most, wanted))
+            self._rounds = min(MAX_ROUNDS, math.ceil(wanted / self.calls))
             return
         if once * UNROLL < batch_seconds:
             self._unroll = UNROLL
