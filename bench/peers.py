@@ -34,6 +34,9 @@ PEER = {
 # no search at all.
 PYTHON_LIST = '[{"emoji": s[i:j], "match_start": i, "match_end": j} for i, j in spans]'
 
+# The text functions that, on an ASCII str, return without reading past its header.
+HEADER_ONLY_ON_ASCII = ("emoji_count", "emoji_list", "distinct_emoji_list")
+
 # The same list built in C from the same spans at the C API's least cost (floor/dict_floor.c):
 # every dict a copy of a template with its values set, one shared str. No implementation
 # of emoji_list, whatever its search, can build its output for less.

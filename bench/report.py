@@ -70,7 +70,10 @@ def ratio(x):
 
 
 def floor_ratio(row, against):
-    """The ratio the C floor itself shows for a goal of emoji_list, or None."""
+    """The ratio the C floor itself shows for a goal of emoji_list, or that len(s) shows
+    for a cold/warm goal of a call that reads only the str's header; or None."""
+    if against == "warm":
+        return row.get("paired", {}).get("header_warm")
     name = {"python": "floor_python", "peer": "peer_floor"}.get(against)
     floor, other = row.get("floor"), row.get({"python": "python", "peer": "peer"}.get(against, ""))
     if name is None or not floor or not other:
@@ -268,8 +271,14 @@ def goal_summary(rows):
         for goal, value, passed in goals.verdicts(row):
             if passed is False:
                 floor = floor_ratio(row, goal.against)
+                where = (
+                    "len(s), which reads the same header of each str,"
+                    if goal.against == "warm"
+                    else "building the list alone"
+                )
                 below = (
-                    f"; below the interpreter's floor, where building the list alone shows {ratio(floor)}"
+                    f"; below the {'machine' if goal.against == 'warm' else 'interpreter'}'s floor, "
+                    f"where {where} shows {ratio(floor)}"
                     if floor is not None and not goal.met(floor)
                     else ""
                 )

@@ -34,7 +34,7 @@ import goals  # noqa: E402
 import memory  # noqa: E402
 import peers  # noqa: E402
 import report  # noqa: E402
-from timing import Candidate, time_side_by_side  # noqa: E402
+from timing import Candidate, ColdWarm, time_side_by_side  # noqa: E402
 
 DEFAULT_SIZES = (100, 10_000, 100_000, 1_000_000)
 QUICK_SIZES = (100, 10_000, 100_000)
@@ -62,7 +62,7 @@ def parse_args(argv):
     )
     parser.add_argument("--functions", nargs="+", choices=peers.TEXT_FUNCTIONS, default=list(peers.TEXT_FUNCTIONS))
     parser.add_argument("--corpora", nargs="+", choices=list(corpora.CORPORA), default=list(corpora.CORPORA))
-    parser.add_argument("--repetitions", type=int, help="interleaved repetitions per cell (default 7, quick 3)")
+    parser.add_argument("--repetitions", type=int, help="interleaved repetitions per cell (default 5, quick 3)")
     parser.add_argument("--batch-ms", type=float, default=10.0, help="target time of one timed batch")
     parser.add_argument(
         "--peer-max-size",
@@ -82,7 +82,7 @@ def parse_args(argv):
     if args.peer_max_size is None:
         args.peer_max_size = 1_000_000 if args.full else 100_000
     if args.repetitions is None:
-        args.repetitions = 3 if args.quick else 7
+        args.repetitions = 3 if args.quick else 5
     args.data = args.data.resolve()
     return args
 
@@ -158,8 +158,8 @@ def header(module, args):
         peers.LIMIT_TEXT["memchr"],
         peers.LIMIT_TEXT["python"],
         peers.FLOOR_TEXT if not args.floor_missing else f"C floor: not timed, {args.floor_missing}",
-        "cold/warm: first call on each fresh str / second call on each of the same strs, in the same order, "
-        "with as much other data through the caches since each was last touched",
+        "cold/warm: first calls on fresh strs / second calls on strs that had one call, with as much other data "
+        "through the caches since each was last touched, timed in alternating chunks of the same batches",
         "call/str call (100 B rows): our call repeated on one text / s.count(c) repeated on it, per call",
         "timing: per call, MB = 10^6 bytes of UTF-8; gc off while timing; a ratio is the median of the "
         "per-repetition ratios where both sides ran in every repetition, else the ratio of the medians",
@@ -240,7 +240,7 @@ def measure_cell(module, peer, function, name, texts, size, args):
     absent = ("absent", [peers.absent_character(t) for t in texts])
     candidates = [
         Candidate("ours", peers.OURS[function], ours, per_text=nothing),
-        Candidate("warm", peers.OURS[function], ours, mode="second", per_text=nothing),
+        ColdWarm("warm", peers.OURS[function], ours, mode="second", per_text=nothing),
     ]
     uses_names = function in ("demojize", "emojize")
     if size <= args.peer_max_size and (peer.has_names() or not uses_names):
@@ -263,6 +263,11 @@ def measure_cell(module, peer, function, name, texts, size, args):
                 candidates.append(
                     Candidate("floor", peers.FLOOR_LIST, {"dicts": args.floor_module.dicts}, per_text=("spans", spans))
                 )
+    # On ASCII text these return at once, reading only the str's header: len(s), which
+    # reads the same header, shows what a first call costs there for the cache alone.
+    header_only = function in peers.HEADER_ONLY_ON_ASCII and all(t.isascii() for t in texts)
+    if header_only and size >= goals.THROUGHPUT_SIZE:
+        candidates.append(ColdWarm("header", "len(s)", {}, mode="second", per_text=nothing))
     if size <= goals.OVERHEAD_SIZE:
         candidates.append(Candidate("hot", peers.OURS[function], ours, mode="same"))
         candidates.append(Candidate("scan", peers.LIMIT_SCAN, {"absent": absent[1][0]}, mode="same"))
@@ -281,6 +286,12 @@ def measure_cell(module, peer, function, name, texts, size, args):
         a, b = row["samples"].get(top), row["samples"].get(bottom)
         if a and b and len(a) == len(b) == args.repetitions:
             paired[name] = statistics.median(x / y for x, y in zip(a, b))
+    # First against second calls from the chunks of the same batches.
+    for pair in (c for c in candidates if isinstance(c, ColdWarm)):
+        name = "warm" if pair.name == "warm" else "header_warm"
+        paired[name] = statistics.median(x / y for x, y in zip(pair.cold_samples, pair.samples))
+        if pair.name == "warm":
+            row["cold"] = statistics.median(pair.cold_samples)
     row["paired"] = paired
     return row
 

@@ -28,6 +28,13 @@ reads only the str's header (a few hundred nanoseconds) weighed up to 1.4x. "fre
 candidate whose calls are long against that (the regex peers) may skip the decoys
 (`decoys=False`).
 
+`ColdWarm` times first and second calls in one batch, in alternating chunks (which of
+the two goes first alternates too): the
+memory bandwidth of a shared machine drifts over milliseconds (here one batch of
+`str.count` over the same 30 MB of strs took from 6 to 12 ms, run after run), and two
+batches timed apart see different bandwidth, while chunks a millisecond apart see the
+same. Its ratio is the one to judge a first call by.
+
 The number of calls per timed batch is calibrated so that a batch takes about
 `batch_seconds`, and is at least MIN_CALLS, so that the first call after another
 candidate (which may find the allocator's memory given back and the caches cold) weighs
@@ -154,6 +161,56 @@ class Candidate:
 
     def median(self):
         return statistics.median(self.samples) if self.samples else None
+
+
+@dataclass
+class ColdWarm(Candidate):
+    """First calls on fresh copies and second calls on copies that had one untimed call
+    (both last touched before the same decoys), timed in CHUNKS alternating chunks of
+    one batch. Its samples are the second calls' per-call times; `cold_samples` holds
+    the first calls' of the same batches."""
+
+    CHUNKS = 8
+    cold_samples: list = field(default_factory=list)
+
+    def calibrate(self, texts, batch_seconds):
+        self._recording = False
+        super().calibrate(texts, batch_seconds)
+        self.cold_samples = []
+        self._recording = True
+
+    def run_batch(self, texts, calls):
+        cold = warm = 0.0
+        for _ in range(self._rounds):
+            c, w = self.run_pair(texts, calls)
+            cold, warm = cold + c, warm + w
+        if self._recording:
+            self.cold_samples.append(cold / (self._rounds * calls))
+        return warm / (self._rounds * calls)
+
+    def run_pair(self, texts, calls):
+        """Seconds of `calls` first calls and of `calls` second calls."""
+        cold = self.copies(texts, calls)
+        warm = self.copies(texts, calls)
+        self._batch(warm)
+        decoys = self.copies(texts, 2 * calls)
+        self._batch(decoys)
+        del decoys
+        # The chunk timed first of two weighed up to 1.6x the other on calls that read
+        # one header line of a 1 MB str (len(s) as much as ours), so the two take turns.
+        step = max(1, math.ceil(calls / self.CHUNKS))
+        seconds = [0.0, 0.0]
+        for turn, at in enumerate(range(0, calls, step)):
+            chunks = [cold[at : at + step], warm[at : at + step]]
+            first = turn % 2
+            start = time.perf_counter()
+            self._batch(chunks[first])
+            middle = time.perf_counter()
+            self._batch(chunks[1 - first])
+            seconds[first] += middle - start
+            seconds[1 - first] += time.perf_counter() - middle
+            del chunks
+        return seconds[0], seconds[1]
 
 
 def spread(total, count):
