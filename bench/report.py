@@ -69,11 +69,18 @@ def ratio(x):
     return f"{x:#.3g}x"  # 1.10x, not 1.1x: three digits show which side of a bound it is
 
 
+# What the machine's cold/warm floor of a cell was timed with.
+FLOOR_WARM_BY = {
+    "header": "len(s), which reads the same header of each str,",
+    "read": "str.find, which reads the same strs at memory speed,",
+}
+
+
 def floor_ratio(row, against):
-    """The ratio the C floor itself shows for a goal of emoji_list, or that len(s) shows
-    for a cold/warm goal of a call that reads only the str's header; or None."""
+    """The ratio the C floor itself shows for a goal of emoji_list, or that touching the
+    str alone shows for a cold/warm goal (see FLOOR_WARM_BY); or None."""
     if against == "warm":
-        return row.get("paired", {}).get("header_warm")
+        return row.get("paired", {}).get("floor_warm")
     name = {"python": "floor_python", "peer": "peer_floor"}.get(against)
     floor, other = row.get("floor"), row.get({"python": "python", "peer": "peer"}.get(against, ""))
     if name is None or not floor or not other:
@@ -272,7 +279,7 @@ def goal_summary(rows):
             if passed is False:
                 floor = floor_ratio(row, goal.against)
                 where = (
-                    "len(s), which reads the same header of each str,"
+                    FLOOR_WARM_BY.get(row.get("floor_warm_by"), "touching the str alone")
                     if goal.against == "warm"
                     else "building the list alone"
                 )

@@ -252,9 +252,8 @@ def measure_cell(module, peer, function, name, texts, size, args):
             Candidate("naive", peers.PEER[function], peer.namespace(peer.naive), decoys=False, per_text=nothing)
         )
     candidates.append(Candidate("limit", peers.limit_statement(function), {}, per_text=absent))
-    candidates.append(
-        Candidate("memchr", peers.MEMCHR_SCAN, {}, per_text=("absent_byte", [peers.memchr_character(t) for t in texts]))
-    )
+    absent_byte = ("absent_byte", [peers.memchr_character(t) for t in texts])
+    candidates.append(Candidate("memchr", peers.MEMCHR_SCAN, {}, per_text=absent_byte))
     if function == "emoji_list":
         spans = [[(d["match_start"], d["match_end"]) for d in ours["f"](t)] for t in texts]
         if any(spans):  # without a match there is no list to compare
@@ -263,11 +262,15 @@ def measure_cell(module, peer, function, name, texts, size, args):
                 candidates.append(
                     Candidate("floor", peers.FLOOR_LIST, {"dicts": args.floor_module.dicts}, per_text=("spans", spans))
                 )
-    # On ASCII text these return at once, reading only the str's header: len(s), which
-    # reads the same header, shows what a first call costs there for the cache alone.
-    header_only = function in peers.HEADER_ONLY_ON_ASCII and all(t.isascii() for t in texts)
-    if header_only and size >= goals.THROUGHPUT_SIZE:
-        candidates.append(ColdWarm("header", "len(s)", {}, mode="second", per_text=nothing))
+    # What a first call costs more on this machine for touching the str alone, timed as
+    # ours is: on ASCII text these return at once, reading only the str's header, as
+    # len(s) does; every other call reads the str, as the memchr-class str.find does at
+    # memory speed (which on fresh strs here measured 1.08x to 1.17x its second calls).
+    if size >= goals.THROUGHPUT_SIZE:
+        if function in peers.HEADER_ONLY_ON_ASCII and all(t.isascii() for t in texts):
+            candidates.append(ColdWarm("header", "len(s)", {}, mode="second", per_text=nothing))
+        else:
+            candidates.append(ColdWarm("read", peers.MEMCHR_SCAN, {}, mode="second", per_text=absent_byte))
     if size <= goals.OVERHEAD_SIZE:
         candidates.append(Candidate("hot", peers.OURS[function], ours, mode="same"))
         candidates.append(Candidate("scan", peers.LIMIT_SCAN, {"absent": absent[1][0]}, mode="same"))
@@ -288,10 +291,13 @@ def measure_cell(module, peer, function, name, texts, size, args):
             paired[name] = statistics.median(x / y for x, y in zip(a, b))
     # First against second calls from the chunks of the same batches.
     for pair in (c for c in candidates if isinstance(c, ColdWarm)):
-        name = "warm" if pair.name == "warm" else "header_warm"
-        paired[name] = statistics.median(x / y for x, y in zip(pair.cold_samples, pair.samples))
+        ratio = statistics.median(x / y for x, y in zip(pair.cold_samples, pair.samples))
         if pair.name == "warm":
+            paired["warm"] = ratio
             row["cold"] = statistics.median(pair.cold_samples)
+        else:
+            paired["floor_warm"] = ratio
+            row["floor_warm_by"] = pair.name
     row["paired"] = paired
     return row
 
