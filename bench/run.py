@@ -240,7 +240,7 @@ def measure_cell(module, peer, function, name, texts, size, args):
     absent = ("absent", [peers.absent_character(t) for t in texts])
     candidates = [
         Candidate("ours", peers.OURS[function], ours, per_text=nothing),
-        ColdWarm("warm", peers.OURS[function], ours, mode="second", per_text=nothing),
+        ColdWarm("warm", peers.OURS[function], ours, per_text=nothing),
     ]
     uses_names = function in ("demojize", "emojize")
     if size <= args.peer_max_size and (peer.has_names() or not uses_names):
@@ -268,9 +268,9 @@ def measure_cell(module, peer, function, name, texts, size, args):
     # memory speed (which on fresh strs here measured 1.08x to 1.17x its second calls).
     if size >= goals.THROUGHPUT_SIZE:
         if function in peers.HEADER_ONLY_ON_ASCII and all(t.isascii() for t in texts):
-            candidates.append(ColdWarm("header", "len(s)", {}, mode="second", per_text=nothing))
+            candidates.append(ColdWarm("header", "len(s)", {}, per_text=nothing))
         else:
-            candidates.append(ColdWarm("read", peers.MEMCHR_SCAN, {}, mode="second", per_text=absent_byte))
+            candidates.append(ColdWarm("read", peers.MEMCHR_SCAN, {}, per_text=absent_byte))
     if size <= goals.OVERHEAD_SIZE:
         candidates.append(Candidate("hot", peers.OURS[function], ours, mode="same"))
         candidates.append(Candidate("scan", peers.LIMIT_SCAN, {"absent": absent[1][0]}, mode="same"))

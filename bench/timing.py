@@ -1,36 +1,32 @@
 """Side-by-side timing: every candidate of a cell runs in each repetition, in rotating order.
 
 A candidate is one Python statement over the text `s`, with every name it uses bound as
-a local, run in one of three ways:
+a local, run in one of two ways:
 
 - "fresh": each call gets a str of its own that no earlier call has touched (a copy
   made by slicing and joining just before the batch, of the cell's texts in turn: a few
   different texts of the same corpus and size, see `corpora.build_pool`): the first call
   on new data, which is what a user who scans a text once pays.
-- "second": the same copies, but each has already been through one untimed call of the
-  same statement, in the same order: the repeated call. "fresh" / "second" is what a
-  first call costs more, such as an encoding that the interpreter caches on the str.
 - "same": the statement runs on the cell's first text again and again, ten times per loop
   iteration (so the loop costs little against a call of a few tens of nanoseconds): the
   fixed cost of a call on a short text that stays in the L1 cache.
 
-A "fresh" and a "second" batch see the same allocator and the same caches: each makes
-its copies ("second" then runs the statement once over them, untimed), then as many
-decoy copies, runs the statement once, untimed, over the decoys, drops them, and times
-its copies. So the memory that the untimed calls free is where the timed calls put
-their results in both: without the decoys a first call finds no such room and faults
-fresh pages in (on 4 MB strs a plain `s + "\n"` measured 1.5x slower on fresh copies
-than on copies it had already copied once, and 1.0x with the decoys). And in both, as
-much other data has passed through the caches since a copy was last touched: without
-that, a second call finds in the cache what the first call read, which on a call that
-reads only the str's header (a few hundred nanoseconds) weighed up to 1.4x. "fresh" /
-"second" is then what a first call does more, and nothing of where the str lies. A
-candidate whose calls are long against that (the regex peers) may skip the decoys
-(`decoys=False`).
+A "fresh" batch makes its copies, then as many decoy copies, runs the statement once,
+untimed, over the decoys, drops them, and times its copies. So the memory that the
+untimed calls free is where the timed calls put their results: without the decoys a
+first call finds no such room and faults fresh pages in (on 4 MB strs a plain
+`s + "\n"` measured 1.5x slower on fresh copies than on copies it had already copied
+once, and 1.0x with the decoys). A candidate whose calls are long against that (the
+regex peers) may skip the decoys (`decoys=False`).
 
-`ColdWarm` times first and second calls in one batch, in alternating chunks (which of
-the two goes first alternates too): the
-memory bandwidth of a shared machine drifts over milliseconds (here one batch of
+`ColdWarm` times first calls on fresh copies against second calls on copies that had
+one untimed call of the same statement: what a first call costs more, such as an
+encoding that the interpreter caches on the str. Both sets are last touched before the
+same decoys, so that as much other data has passed through the caches since: without
+that, a second call finds in the cache what the first call read, which on a call that
+reads only the str's header (a few hundred nanoseconds) weighed up to 1.4x. It times
+them in one batch, in alternating chunks (which of the two goes first alternates too):
+the memory bandwidth of a shared machine drifts over milliseconds (here one batch of
 `str.count` over the same 30 MB of strs took from 6 to 12 ms, run after run), and two
 batches timed apart see different bandwidth, while chunks a millisecond apart see the
 same. Its ratio is the one to judge a first call by.
@@ -62,7 +58,7 @@ MAX_ROUNDS = 8
 SLOW_CALL = 0.1
 SLOW_REPETITIONS = 3
 FRESH_BYTES_PER_BATCH = 64_000_000
-MODES = ("fresh", "second", "same")
+MODES = ("fresh", "same")
 
 
 def fresh_copy(text):
@@ -122,9 +118,7 @@ class Candidate:
     def run_round(self, texts, calls):
         """Seconds of `calls` calls on fresh copies."""
         xs = self.copies(texts, calls)
-        if self.mode == "second":
-            self._batch(xs)
-        if self.mode == "second" or self.decoys:
+        if self.decoys:
             decoys = self.copies(texts, calls)
             self._batch(decoys)
             del decoys
@@ -174,18 +168,15 @@ class ColdWarm(Candidate):
     cold_samples: list = field(default_factory=list)
 
     def calibrate(self, texts, batch_seconds):
-        self._recording = False
         super().calibrate(texts, batch_seconds)
-        self.cold_samples = []
-        self._recording = True
+        self.cold_samples = []  # the calibration's own
 
     def run_batch(self, texts, calls):
         cold = warm = 0.0
         for _ in range(self._rounds):
             c, w = self.run_pair(texts, calls)
             cold, warm = cold + c, warm + w
-        if self._recording:
-            self.cold_samples.append(cold / (self._rounds * calls))
+        self.cold_samples.append(cold / (self._rounds * calls))
         return warm / (self._rounds * calls)
 
     def run_pair(self, texts, calls):
