@@ -22,7 +22,7 @@ NameForms<Out>::NameForms(db::Language language) {
         }
         if (stored->size() < 3 || stored->front() != ':' || stored->back() != ':')
             internal_failure("stored name without its colons");
-        Entry entry{static_cast<std::uint32_t>(code_points.size()), 0, 0x7F};
+        NameEntry entry{static_cast<std::uint32_t>(code_points.size()), 0, 0x7F};
         utf8::append_code_points(code_points, *stored);
         for (std::size_t i = entry.offset; i < code_points.size(); ++i)
             entry.top = std::max(entry.top, range_top(code_points[i]));

@@ -23,11 +23,6 @@
 
 namespace scan::text {
 
-// One language's names, colons included, decoded once a process into units
-// of one width, so that a name is measured by one table read and written as
-// one copy. Names that need a wider unit are never written in this width
-// (the result's width holds every code point of it), so their units here are
-// cut and never read.
 // Where a name lies in a language's forms: the same in every width.
 struct NameEntry {
     std::uint32_t offset;  // into the units
@@ -35,26 +30,29 @@ struct NameEntry {
     std::uint32_t top;     // the range top of the name
 };
 
+// One language's names, colons included, decoded once a process into units
+// of one width, so that a name is measured by one table read and written as
+// one copy. Names that need a wider unit are never written in this width
+// (the result's width holds every code point of it), so their units here are
+// cut and never read.
 template <CodeUnit Out>
 class NameForms {
 public:
-    using Entry = NameEntry;
-
     // The forms of a language, built at its first use and kept; thread-safe.
     static const NameForms& of(db::Language language);
 
     explicit NameForms(db::Language language);
 
-    const Entry& entry(db::EmojiId id) const { return entries_[id]; }
+    const NameEntry& entry(db::EmojiId id) const { return entries_[id]; }
 
     // Writes the name's code points [from, from + count) of entry.
-    SCAN_ALWAYS_INLINE Out* write(const Entry& entry, std::size_t from, std::size_t count, Out* out) const {
+    SCAN_ALWAYS_INLINE Out* write(const NameEntry& entry, std::size_t from, std::size_t count, Out* out) const {
         copy_short(units_.data() + entry.offset + from, count, out);
         return out + count;
     }
 
 private:
-    std::vector<Entry> entries_;
+    std::vector<NameEntry> entries_;
     std::vector<Out> units_;
 };
 
