@@ -329,7 +329,7 @@ def describe(text):
 
 def main(argv=None):
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
-    parser.add_argument("--data", type=Path, default=Path(__file__).resolve().parents[1] / ".." / "shared" / "data")
+    parser.add_argument("--data", type=Path, default=Path(__file__).resolve().parents[1] / "data")
     parser.add_argument("--sizes", type=int, nargs="+", default=[100, 10_000, 1_000_000])
     parser.add_argument("--out", type=Path, default=Path(__file__).resolve().parent / "results" / "corpora")
     parser.add_argument("--corpora", nargs="+", choices=list(CORPORA), default=list(CORPORA))

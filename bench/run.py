@@ -57,8 +57,8 @@ def parse_args(argv):
     parser.add_argument(
         "--data",
         type=Path,
-        default=BENCH_DIR.parent / ".." / "shared" / "data",
-        help="the published data folder (default ../shared/data from the repo root)",
+        default=BENCH_DIR.parent / "data",
+        help="the published data folder (default: the project's data/)",
     )
     parser.add_argument("--functions", nargs="+", choices=peers.TEXT_FUNCTIONS, default=list(peers.TEXT_FUNCTIONS))
     parser.add_argument("--corpora", nargs="+", choices=list(corpora.CORPORA), default=list(corpora.CORPORA))

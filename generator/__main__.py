@@ -1,11 +1,12 @@
 """Write the database tables of the module from the published data.
 
-    python -m generator --data ../shared/data            # write src/database/generated
-    python -m generator --data ../shared/data --check    # compare, change nothing
+    python -m generator            # write src/database/generated
+    python -m generator --check    # compare, change nothing
 
-Run from the project root. Every step checks the facts its tables must satisfy
-and stops, naming the broken fact, when one does not hold. The output is
-deterministic byte for byte.
+Run from the project root. The published data is read from data/ (--data names
+another folder), whose files must first match the checksums that data/README.md
+lists. Every step checks the facts its tables must satisfy and stops, naming the
+broken fact, when one does not hold. The output is deterministic byte for byte.
 """
 
 import argparse
@@ -17,6 +18,7 @@ from . import (
     emoji_starts,
     emoji_table,
     name_tables,
+    published_data,
     string_pool,
     trie,
     ucd,
@@ -26,12 +28,15 @@ from . import (
 from .checks import GenerationError
 from .data_files import EMOJI_SOURCES, NAME_SOURCES
 
-OUTPUT = Path(__file__).resolve().parent.parent / "src" / "database" / "generated"
+ROOT = Path(__file__).resolve().parent.parent
+OUTPUT = ROOT / "src" / "database" / "generated"
+DATA = ROOT / "data"
 
 
 def generate(data):
     """The generated files, name -> content."""
     files = {}
+    published_data.verify(data)
     table = emoji_table.load(data)
     pool = string_pool.StringPool()
     files.update(emoji_table.emit(table, pool))
@@ -65,7 +70,7 @@ def main(argv=None):
     parser = argparse.ArgumentParser(
         prog="python -m generator", description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter
     )
-    parser.add_argument("--data", required=True, type=Path, help="folder of the published data")
+    parser.add_argument("--data", type=Path, default=DATA, help="folder of the published data (default: data/)")
     parser.add_argument("--out", type=Path, default=OUTPUT, help="folder of the generated sources")
     parser.add_argument("--check", action="store_true", help="fail if the committed tables differ")
     args = parser.parse_args(argv)

@@ -11,17 +11,19 @@ from pathlib import Path
 
 import pytest
 
-DATA = Path(os.environ.get("SCAN_TEST_DATA", Path(__file__).resolve().parents[2] / "shared" / "data"))
+# The project's data/ folder, which every checkout and the sdist hold.
+DATA = Path(os.environ.get("SCAN_TEST_DATA", Path(__file__).resolve().parents[1] / "data"))
 EMOJI_TEST = DATA / "unicode" / "emoji-17.0" / "emoji-test.txt"
-# The test tools set it (and so CI): a test whose data is missing then fails instead of skipping.
-REQUIRE_DATA = os.environ.get("SCAN_REQUIRE_DATA") == "1"
+# A test whose data is missing fails; SCAN_REQUIRE_DATA=0 lets it skip instead.
+REQUIRE_DATA = os.environ.get("SCAN_REQUIRE_DATA") != "0"
 
 
 def data_missing(path):
-    """Skips the test, or fails it where the data is required."""
+    """Fails the test, or skips it where SCAN_REQUIRE_DATA=0 allows that."""
+    where = "the tests need the project's data/ folder, which a checkout and the sdist hold (SCAN_TEST_DATA names another)"
     if REQUIRE_DATA:
-        pytest.fail(f"no published data at {path} (SCAN_TEST_DATA), and SCAN_REQUIRE_DATA=1 requires it", pytrace=False)
-    pytest.skip(f"no published data at {path} (SCAN_TEST_DATA)")
+        pytest.fail(f"no published data at {path}: {where}; SCAN_REQUIRE_DATA=0 skips instead", pytrace=False)
+    pytest.skip(f"no published data at {path}: {where}")
 
 
 @lru_cache(maxsize=None)

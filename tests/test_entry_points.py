@@ -207,19 +207,24 @@ def test_export_hook_slots():
         check_slot_value(slot.sl_id, slot.sl_ptr, module_def)
 
 
-# Runs in a fresh interpreter that imports the library copy in sys.argv[1]; reports what it finds.
+# Runs in a fresh interpreter that loads the library copy sys.argv[1] as _scan; reports what it finds.
+# The copy is loaded by its path, not found on sys.path: an editable install's finder, which runs
+# before sys.path is searched, would find the installed library instead.
 PROBE = textwrap.dedent("""
-    import ctypes, json, sys
-    sys.path.insert(0, sys.argv[1])
-    sys.modules.pop("test_entry_points", None)
+    import importlib.machinery, importlib.util, json, sys
+    spec = importlib.util.spec_from_loader("_scan", importlib.machinery.ExtensionFileLoader("_scan", sys.argv[1]))
     try:
-        import _scan
+        _scan = importlib.util.module_from_spec(spec)
+        spec.loader.exec_module(_scan)
     except ImportError as error:
         print(json.dumps({"import_error": str(error)}))
         raise SystemExit
-    assert _scan.__file__.startswith(sys.argv[1]), _scan.__file__
+    assert _scan.__file__ == sys.argv[1], _scan.__file__
+    sys.modules["_scan"] = _scan
+    sys.modules.pop("test_entry_points", None)
     sys.path.insert(0, sys.argv[2])
     import test_entry_points as t
+    assert t._scan is _scan
     token, module_def = t.origin(_scan)
     print(json.dumps({
         "init": t.INIT and t.INIT(), "hook": t.HOOK and t.HOOK(), "token": token, "definition": module_def,
@@ -236,10 +241,11 @@ def import_copy_without(symbol, tmp_path):
     assert image.count(name) >= 1
     folder = tmp_path / symbol
     folder.mkdir()
-    (folder / os.path.basename(_scan.__file__)).write_bytes(image.replace(name, b"X" + name[1:]))
+    copy = folder / os.path.basename(_scan.__file__)
+    copy.write_bytes(image.replace(name, b"X" + name[1:]))
     tests = os.path.dirname(os.path.abspath(__file__))
     result = subprocess.run(
-        [sys.executable, "-c", PROBE, str(folder), tests], capture_output=True, text=True, cwd=str(tmp_path)
+        [sys.executable, "-c", PROBE, str(copy), tests], capture_output=True, text=True, cwd=str(tmp_path)
     )
     assert result.returncode == 0, result.stderr
     return json.loads(result.stdout)

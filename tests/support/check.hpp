@@ -40,16 +40,18 @@ inline int finish(const char* passed) {
     return 0;
 }
 
-// The exit status of a test whose published data is missing: skipped (77,
-// which CTest counts as skipped), or failed when SCAN_REQUIRE_DATA=1, as the
-// test tools set it, so that a run without the data cannot pass.
+// The exit status of a test whose published data is missing: failed, since
+// the project's data/ folder comes with every checkout and the sdist, or
+// skipped (77, which CTest counts as skipped) where SCAN_REQUIRE_DATA=0 allows it.
 inline int data_missing(const std::string& what) {
     const char* required = std::getenv("SCAN_REQUIRE_DATA");
-    if (required && std::string(required) == "1") {
-        std::printf("FAILED: %s, and SCAN_REQUIRE_DATA=1 requires the published data\n", what.c_str());
+    if (!required || std::string(required) != "0") {
+        std::printf("FAILED: %s (the tests need the project's data/ folder, which a checkout and the sdist hold; "
+                    "SCAN_REQUIRE_DATA=0 skips them instead)\n",
+                    what.c_str());
         return 1;
     }
-    std::printf("%s; skipped\n", what.c_str());
+    std::printf("%s; skipped (SCAN_REQUIRE_DATA=0)\n", what.c_str());
     return 77;
 }
 
