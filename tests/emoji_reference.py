@@ -20,7 +20,9 @@ REQUIRE_DATA = os.environ.get("SCAN_REQUIRE_DATA") != "0"
 
 def data_missing(path):
     """Fails the test, or skips it where SCAN_REQUIRE_DATA=0 allows that."""
-    where = "the tests need the project's data/ folder, which a checkout and the sdist hold (SCAN_TEST_DATA names another)"
+    where = (
+        "the tests need the project's data/ folder, which a checkout and the sdist hold (SCAN_TEST_DATA names another)"
+    )
     if REQUIRE_DATA:
         pytest.fail(f"no published data at {path}: {where}; SCAN_REQUIRE_DATA=0 skips instead", pytrace=False)
     pytest.skip(f"no published data at {path}: {where}")

@@ -46,9 +46,10 @@ inline int finish(const char* passed) {
 inline int data_missing(const std::string& what) {
     const char* required = std::getenv("SCAN_REQUIRE_DATA");
     if (!required || std::string(required) != "0") {
-        std::printf("FAILED: %s (the tests need the project's data/ folder, which a checkout and the sdist hold; "
-                    "SCAN_REQUIRE_DATA=0 skips them instead)\n",
-                    what.c_str());
+        std::printf(
+            "FAILED: %s (the tests need the project's data/ folder, which a checkout and the sdist hold; "
+            "SCAN_REQUIRE_DATA=0 skips them instead)\n",
+            what.c_str());
         return 1;
     }
     std::printf("%s; skipped (SCAN_REQUIRE_DATA=0)\n", what.c_str());
