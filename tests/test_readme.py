@@ -1,0 +1,68 @@
+"""The README's examples give what their comments say.
+
+Each Python block of the README runs as a whole; then each of its lines written as
+`expression  # result` is evaluated again and compared with the literal that starts the
+comment (what follows it, after ": ", " (" or ", ", is prose). A result shown with
+`...` is abridged and only evaluated.
+"""
+
+import ast
+import re
+from pathlib import Path
+
+import _scan
+import pytest
+
+README = Path(__file__).resolve().parents[1] / "README.md"
+BLOCK = re.compile(r"^```python\n(.*?)^```", re.S | re.M)
+
+
+def shown_result(comment):
+    """The literal that starts the comment, or None where it starts with prose."""
+    for end in range(len(comment), 0, -1):
+        rest = comment[end:]
+        if rest and not rest.startswith((":", " (", ",")):
+            continue
+        try:
+            return (ast.literal_eval(comment[:end]),)
+        except (ValueError, SyntaxError, MemoryError, RecursionError):
+            continue
+    return None
+
+
+def abridged(value):
+    if value is Ellipsis:
+        return True
+    if isinstance(value, dict):
+        return any(abridged(v) for v in value.values())
+    return isinstance(value, (list, tuple)) and any(abridged(v) for v in value)
+
+
+def examples():
+    if not README.is_file():
+        pytest.fail(f"no README at {README}: the tests need a checkout or the sdist", pytrace=False)
+    for number, block in enumerate(BLOCK.findall(README.read_text(encoding="utf-8")), 1):
+        checks = []
+        for line in block.splitlines():
+            code, hash_, comment = line.partition("  # ")
+            if not hash_:
+                continue
+            try:
+                expression = compile(code.strip(), README.name, "eval")
+            except SyntaxError:
+                continue
+            checks.append((code.strip(), expression, shown_result(comment.strip())))
+        yield pytest.param(block, checks, id=f"block{number}")
+
+
+@pytest.mark.parametrize("block, checks", list(examples()))
+def test_readme_example(block, checks):
+    namespace = {"_scan": _scan}  # as the first example imports it
+    exec(compile(block, README.name, "exec"), namespace)
+    for code, expression, shown in checks:
+        value = eval(expression, namespace)
+        if shown is None or abridged(shown[0]):
+            continue
+        assert value == shown[0] and type(value) is type(shown[0]), (
+            f"{code} gives {value!r}, the README says {shown[0]!r}"
+        )
