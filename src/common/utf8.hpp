@@ -1,8 +1,9 @@
 #pragma once
 
-// UTF-8 of texts that are known to be valid (every text argument is the UTF-8
-// form of a Python str). Decoding trusts the lead byte but never reads past
-// the end of the text.
+// UTF-8 of texts that are known to be valid: the database's stored texts and
+// names, and the UTF-8 texts that the tests hand to the text operations (a str
+// argument is read in its own form, never as UTF-8). Decoding trusts the lead
+// byte but never reads past the end of the text.
 
 #include <cstddef>
 #include <cstdint>

@@ -1,10 +1,12 @@
 #pragma once
 
 // The left-to-right, leftmost-longest search for emoji in a text of one of
-// the fixed-width forms (code_unit.hpp). Every text operation finds its emoji
-// through this one scanner, so they all agree on where an emoji starts, where
-// it ends and which record it is. Positions are unit indices, which are the
-// indices of the Python str.
+// the fixed-width forms (code_unit.hpp). Every operation that looks for emoji
+// within a text finds them through this one scanner, so they all agree on
+// where an emoji starts, where it ends and which record it is; purely_emoji,
+// which asks whether a whole text is emoji and joiners, steps from match to
+// match with the same trie lookup instead. Positions are unit indices, which
+// are the indices of the Python str.
 
 #include <cstddef>
 #include <cstdint>
