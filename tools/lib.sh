@@ -12,10 +12,11 @@ data="${SCAN_DATA:-$root/data}"
 step() { printf '\n==== %s ====\n' "$*"; }
 
 # install_packages [--no-recommends] REASON PACKAGE...
-# Installs the packages with apt-get (refreshing the package lists once if the first try
-# fails), after a line that names them and REASON, what they are for ("for ..."). Its messages go to
-# stderr, and apt-get's own output is shown only when it fails. Without root, nothing runs: it says what needed root and
-# that it was not done. Returns non-zero unless every package is installed.
+# Installs those of the packages that are not installed with apt-get (refreshing the package
+# lists once if the first try fails), after a line that names them and REASON, what they are
+# for ("for ..."). Its messages go to stderr; apt-get's own output is shown only when it fails.
+# Without root nothing runs, and it says what needed root and that it was not done.
+# Returns non-zero unless every package is installed.
 install_packages() {
   local options=(-y -qq) tool
   tool=$(basename "$0")
@@ -23,14 +24,19 @@ install_packages() {
     options+=(--no-install-recommends)
     shift
   fi
-  local reason=$1
+  local reason=$1 package missing=()
   shift
+  for package in "$@"; do
+    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' || missing+=("$package")
+  done
+  [ ${#missing[@]} -gt 0 ] || return 0
+  set -- "${missing[@]}"
   if [ "$(id -u)" -ne 0 ]; then
-    echo "$tool: needs the Debian packages $* ($reason); installing them needs root," \
+    echo "$tool: missing Debian packages: $* ($reason); installing them needs root," \
       "so apt-get did not run (as root: apt-get install $*)" >&2
     return 1
   fi
-  echo "$tool: installing the Debian packages $* with apt-get ($reason)" >&2
+  echo "$tool: installing Debian packages: $* ($reason), with apt-get" >&2
   local log
   log=$(mktemp) || return 1
   export DEBIAN_FRONTEND=noninteractive
