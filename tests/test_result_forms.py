@@ -10,7 +10,7 @@ import sys
 import pytest
 
 import _scan
-from support import rewritten
+from support import fresh, rewritten
 
 # One character of each form, none of which begins an emoji.
 FORM_CHARS = {"ascii": "a", "latin1": "\u00e9", "bmp": "\u4e00", "astral": "\U0001d49c"}
@@ -47,7 +47,7 @@ def canonical_size(text):
     str must be. One character is the interpreter's shared str, which may hold more (its UTF-8
     form, from 3.12), so its size is taken from the str of it twice, less one unit."""
     if len(text) != 1:
-        return sys.getsizeof("".join(list(text)))
+        return sys.getsizeof(fresh(text))
     width = 1 if ord(text) < 0x100 else 2 if ord(text) < 0x10000 else 4
     return sys.getsizeof(text * 2) - width
 
