@@ -11,17 +11,12 @@ import importlib.util
 import sys
 
 import _scan
+from support import TYPICAL_CALLS, fresh
 
 try:
     import numpy
 except ImportError:  # the numpy flag is covered where numpy is installed
     numpy = None
-
-
-def fresh(text):
-    """A new str with no cached UTF-8 form, so that a call has to make it (one Latin-1
-    character is the interpreter's shared str whatever is done)."""
-    return (text + "x")[:-1]
 
 
 class Outer:
@@ -50,7 +45,9 @@ DENSE_NAMES = ":dog:" * 5000
 
 # (function, arguments): each call is made with new objects, so nothing a previous call cached
 # (UTF-8 forms) spares an allocation. The arguments are built before the failure is armed.
-CALLS = [
+# The typical calls of every function, then the paths that they do not take.
+CALLS = [(call.name, lambda call=call: call.anew().arguments()) for call in TYPICAL_CALLS]
+CALLS += [
     ("demojize", lambda: ((fresh("I \u2764\ufe0f you \U0001f44d\U0001f3fd"),), {})),
     ("demojize", lambda: ((fresh("plain ascii"),), {})),
     ("demojize", lambda: ((fresh("\U0001f44d \u00e9"),), {"language": fresh("es"), "delimiters": ("<", ">")})),
@@ -93,7 +90,6 @@ CALLS = [
     ("version", lambda: ((fresh("\U0001f44b\U0001f3fb"),), {})),
     ("version", lambda: ((fresh(":thumbsup:"),), {})),
     ("version", lambda: ((fresh("abc"),), {})),
-    ("get_emoji_by_name", lambda: ((fresh(":thumbs_up:"),), {})),
     ("get_emoji_by_name", lambda: ((fresh(":pulgar_hacia_arriba:"),), {"language": fresh("es")})),
     ("get_emoji_by_name", lambda: ((fresh(":xyz:"),), {})),
     ("emoji_status", lambda: ((fresh("\u263a"),), {})),

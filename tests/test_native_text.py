@@ -11,7 +11,7 @@ import sys
 import pytest
 
 import _scan
-from support import expect_notes
+from support import TYPICAL_CALLS, Call, expect_notes, fresh
 
 # The same shapes in each form: emoji, names, selectors, keycaps and plain text.
 TEXTS = {
@@ -21,34 +21,8 @@ TEXTS = {
 }
 
 
-def fresh(text):
-    """A new str equal to text, that no earlier call has touched."""
-    return "".join(list(text))
-
-
-def call_cases(text):
-    """(label, call) for every function and the str arguments it takes, each made fresh."""
-    wide = "\u00ab\u2039\U0001f539"
-    yield "emoji_list", lambda s: _scan.emoji_list(s)
-    yield "distinct_emoji_list", lambda s: _scan.distinct_emoji_list(s)
-    yield "emoji_count", lambda s: _scan.emoji_count(s)
-    yield "emoji_count unique", lambda s: _scan.emoji_count(s, unique=True)
-    yield "demojize", lambda s: _scan.demojize(s)
-    yield "demojize es", lambda s: _scan.demojize(s, language=fresh("es"), delimiters=(fresh(wide), fresh(wide)))
-    yield "emojize", lambda s: _scan.emojize(s)
-    yield (
-        "emojize delimiters",
-        lambda s: _scan.emojize(s, delimiters=(fresh(wide), fresh("\u00bb")), variant=fresh("text_type")),
-    )
-    yield "replace_emoji", lambda s: _scan.replace_emoji(s)
-    yield "replace_emoji text", lambda s: _scan.replace_emoji(s, fresh("\u2728\u00e9"))
-    yield "replace_emoji callable", lambda s: _scan.replace_emoji(s, lambda e: e + "\u00e9\U0001f539")
-    yield "is_emoji", lambda s: _scan.is_emoji(s)
-    yield "emoji_status", lambda s: _scan.emoji_status(s)
-    yield "purely_emoji", lambda s: _scan.purely_emoji(s)
-    yield "version", lambda s: _scan.version(s)
-    yield "get_emoji_by_name", lambda s: _scan.get_emoji_by_name(s)
-    yield "language error", lambda s: _scan.demojize(s, language=fresh("\u00e9s\U0001f539"))
+# Every function and the str arguments it takes, and a language that is none.
+CALLS = [*TYPICAL_CALLS, Call("language error", "demojize", "", kwargs={"language": "\u00e9s\U0001f539"})]
 
 
 def test_the_texts_have_their_forms():
@@ -63,15 +37,15 @@ def test_no_call_changes_the_size_of_its_arguments(kind):
         observed.append((value, sys.getsizeof(value)))
         return value
 
-    for label, call in call_cases(TEXTS[kind]):
+    for call in CALLS:
         for text in (TEXTS[kind], ":\u00e9t\u00e9:", TEXTS[kind] * 40):
             argument = watched(fresh(text))
             try:
-                call(argument)
+                call.anew().on(argument)()
             except ValueError:
                 pass  # emoji_status, version and the bad language fail; the arguments still count
             for value, size in observed:
-                assert sys.getsizeof(value) == size, (label, kind, value[:20])
+                assert sys.getsizeof(value) == size, (call.label, kind, value[:20])
             observed.clear()
 
 
@@ -109,36 +83,24 @@ SURROGATE_TEXTS = [
 
 # Each function with a second argument that is wrong: the text's error still comes first.
 LATER_ERRORS = [
-    ("emoji_count", lambda s: _scan.emoji_count(s, unique=1)),
-    ("demojize language", lambda s: _scan.demojize(s, language="xx")),
-    ("demojize delimiters", lambda s: _scan.demojize(s, delimiters=5)),
-    ("emojize language", lambda s: _scan.emojize(s, language="xx")),
-    ("emojize delimiters", lambda s: _scan.emojize(s, delimiters=("", ""))),
-    ("replace_emoji type", lambda s: _scan.replace_emoji(s, 5)),
-    ("replace_emoji surrogate", lambda s: _scan.replace_emoji(s, "\udfff")),
+    Call("emoji_count unique int", "emoji_count", "", kwargs={"unique": 1}),
+    Call("demojize language", "demojize", "", kwargs={"language": "xx"}),
+    Call("demojize delimiters", "demojize", "", kwargs={"delimiters": 5}),
+    Call("emojize language", "emojize", "", kwargs={"language": "xx"}),
+    Call("emojize delimiters", "emojize", "", kwargs={"delimiters": ("", "")}),
+    Call("replace_emoji type", "replace_emoji", "", (5,)),
+    Call("replace_emoji surrogate", "replace_emoji", "", ("\udfff",)),
 ]
 
-ALONE = [
-    ("emoji_list", _scan.emoji_list),
-    ("distinct_emoji_list", _scan.distinct_emoji_list),
-    ("emoji_count", _scan.emoji_count),
-    ("emoji_count unique", lambda s: _scan.emoji_count(s, unique=True)),
-    ("demojize", _scan.demojize),
-    ("emojize", _scan.emojize),
-    ("replace_emoji", _scan.replace_emoji),
-    ("replace_emoji text", lambda s: _scan.replace_emoji(s, "x")),
-    ("is_emoji", _scan.is_emoji),
-    ("emoji_status", _scan.emoji_status),
-    ("purely_emoji", _scan.purely_emoji),
-    ("version", _scan.version),
-]
+# The first parameter of get_emoji_by_name is its name; of every other function, the text.
+STRING_CALLS = [call for call in CALLS if call.name != "get_emoji_by_name"]
 
 
-@pytest.mark.parametrize("label, call", ALONE + LATER_ERRORS)
-def test_a_lone_surrogate_is_the_texts_error_wherever_it_stands(label, call):
+@pytest.mark.parametrize("call", STRING_CALLS + LATER_ERRORS, ids=lambda call: call.label)
+def test_a_lone_surrogate_is_the_texts_error_wherever_it_stands(call):
     for text in SURROGATE_TEXTS:
         with pytest.raises(UnicodeEncodeError) as info:
-            call(text)
+            call.on(text)()
         expect_notes(info.value, "while processing 'string'")
         assert sys.getsizeof(text) == sys.getsizeof(fresh(text))
 

@@ -9,9 +9,7 @@ import pytest
 
 import _scan
 from emoji_reference import reference_matches
-from support import expect_notes
-
-SELECTORS = "\ufe0e\ufe0f"
+from support import emoji_spans, expect_notes, rewritten
 
 TEXTS = [
     "",
@@ -40,20 +38,14 @@ TEXTS = [
 
 
 def expected_demojize_shape(text):
-    """The text with stray selectors removed and each match replaced by a marker."""
-    out, last = [], 0
-    for start, end in reference_matches(text):
-        out.append("".join(c for c in text[last:start] if c not in SELECTORS))
-        out.append("<>")
-        last = end
-    out.append("".join(c for c in text[last:] if c not in SELECTORS))
-    return "".join(out)
+    """The text with stray selectors removed and each match of the reference replaced by a marker."""
+    return rewritten(text, lambda emoji: "<>", reference_matches(text))
 
 
 @pytest.mark.parametrize("text", TEXTS)
 def test_every_kind_of_str_gives_the_scanned_answer(text):
     matches = reference_matches(text)
-    assert [(m["match_start"], m["match_end"]) for m in _scan.emoji_list(text)] == matches
+    assert emoji_spans(text) == matches
     assert _scan.emoji_count(text) == len(matches)
     assert _scan.emoji_count(text, unique=True) == len({text[s:e] for s, e in matches})
     assert _scan.distinct_emoji_list(text) == list(dict.fromkeys(text[s:e] for s, e in matches))
@@ -134,7 +126,7 @@ def test_a_breaker_anywhere_in_a_long_text_is_seen(breaker, filler):
     for place in PLACES:
         text = filler * place + breaker + filler * 20
         matches = reference_matches(text)
-        assert [(m["match_start"], m["match_end"]) for m in _scan.emoji_list(text)] == matches, place
+        assert emoji_spans(text) == matches, place
         assert _scan.replace_emoji(text, "<>") == expected_demojize_shape(text), place
 
 

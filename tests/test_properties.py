@@ -13,9 +13,8 @@ from hypothesis import HealthCheck, given, settings  # noqa: E402
 from hypothesis import strategies as st  # noqa: E402
 
 import _scan  # noqa: E402
-from support import function  # noqa: E402
+from support import SELECTORS, emoji_spans, function, rewritten, without_selectors  # noqa: E402
 
-SELECTORS = "\ufe0e\ufe0f"
 ZWJ = "\u200d"
 
 WHOLE_EMOJI = [
@@ -134,23 +133,11 @@ def matches(s):
 def gaps(s):
     """The stretches of s before, between and after its matches (one more than there are matches)."""
     stretches, last = [], 0
-    for start, end, _ in matches(s):
+    for start, end in emoji_spans(s):
         stretches.append(s[last:start])
         last = end
     stretches.append(s[last:])
     return stretches
-
-
-def without_selectors(text):
-    return text.translate({ord(c): None for c in SELECTORS})
-
-
-def interleave(stretches, pieces):
-    """stretches[0] + pieces[0] + stretches[1] + ... + stretches[-1]."""
-    out = [stretches[0]]
-    for piece, stretch in zip(pieces, stretches[1:]):
-        out += [piece, stretch]
-    return "".join(out)
 
 
 @law
@@ -179,7 +166,6 @@ def test_counts_agree_with_the_lists(s):
 @given(texts)
 def test_replace_keeps_the_text_between_matches_without_stray_selectors(s):
     replace_emoji = function("replace_emoji")
-    stretches = [without_selectors(g) for g in gaps(s)]
     found = [emoji for _, _, emoji in matches(s)]
     seen = []
 
@@ -187,10 +173,10 @@ def test_replace_keeps_the_text_between_matches_without_stray_selectors(s):
         seen.append(emoji)
         return emoji
 
-    assert replace_emoji(s, identity) == interleave(stretches, found)
+    assert replace_emoji(s, identity) == rewritten(s, lambda emoji: emoji)
     assert seen == found
-    assert replace_emoji(s) == "".join(stretches)
-    assert replace_emoji(s, "\ufe0f") == interleave(stretches, ["\ufe0f"] * len(found))
+    assert replace_emoji(s) == "".join(without_selectors(g) for g in gaps(s)) == rewritten(s, lambda emoji: "")
+    assert replace_emoji(s, "\ufe0f") == rewritten(s, lambda emoji: "\ufe0f")
 
 
 @law
@@ -234,22 +220,20 @@ DELIMITERS = [(":", ":"), ("", ""), ("<", ">"), ("\ufe0f", "\ufe0f"), ("__", ":"
 @given(texts, st.sampled_from(LANGUAGE_CODES), st.sampled_from(DELIMITERS))
 def test_demojize_names_each_match_and_strips_the_rest(s, language, delimiters):
     demojize = function("demojize")
-    stretches = [without_selectors(g) for g in gaps(s)]
-    names = [demojize(emoji, language=language, delimiters=delimiters) for _, _, emoji in matches(s)]
-    assert demojize(s, language=language, delimiters=delimiters) == interleave(stretches, names)
+    expected = rewritten(s, lambda emoji: demojize(emoji, language=language, delimiters=delimiters))
+    assert demojize(s, language=language, delimiters=delimiters) == expected
 
 
 @law
 @given(texts)
 def test_demojize_leaves_no_emoji_but_those_the_stripped_stretches_make(s):
     demojize = function("demojize")
-    stretches = [without_selectors(g) for g in gaps(s)]
     for _, _, emoji in matches(s):
         assert _scan.emoji_list(demojize(emoji)) == []
     # Names are joined to their neighbours by colons, which belong to no emoji, so the
     # only emoji left are those that removing a stray selector assembles, like # U+FE0E U+20E3.
     left = [m["emoji"] for m in _scan.emoji_list(demojize(s))]
-    assert left == [m["emoji"] for m in _scan.emoji_list(":".join(stretches))]
+    assert left == [m["emoji"] for m in _scan.emoji_list(rewritten(s, lambda emoji: ":"))]
     if all(g == without_selectors(g) for g in gaps(s)):
         assert left == []
 

@@ -17,7 +17,8 @@ import pytest
 
 import _scan
 from c_heap import c_heap_reader
-from support import expect_notes, function
+import support
+from support import TYPICAL_CALLS, expect_notes, fresh, function
 
 CALLS = 2000
 WARMUP = 50
@@ -38,12 +39,6 @@ try:
     import numpy
 except ImportError:  # numpy booleans are covered where numpy is installed
     numpy = None
-
-
-def fresh(*parts):
-    """A str built at run time: not interned, not immortal, so its reference count means something."""
-    text = "".join(parts)
-    return text[:1] + text[1:]  # a new object even when the join returned a literal
 
 
 class OddStr(str):
@@ -75,13 +70,10 @@ NumpyLikeBool = type("bool_", (), {"__module__": "numpy", "__bool__": lambda sel
 NumpyLikeBoolWithoutTruth = type("bool_", (), {"__module__": "numpy"})
 NumpyLikeBoolThatRaises = type("bool", (), {"__module__": "numpy", "__bool__": lambda self: 1 / 0})
 
-TEXT = fresh(
-    "I \u2764\ufe0f you \U0001f44d\U0001f3fd #\ufe0f\u20e3 \U0001f1fa\U0001f1f8 a\ufe0fb ",
-    "\U0001f468\u200d\U0001f469\u200d\U0001f467 \u263a \U0001f415",
-)
+TEXT = fresh(support.TEXT)
 ODD_TEXT = OddStr(TEXT)
-EMOJI = fresh("\u2764", "\ufe0f")
-NAMES = fresh(":red_heart: :thumbs_up: ::dog: :xyz:cat: :Aquarius: :keycap_1:")
+EMOJI = fresh(support.EMOJI)
+NAMES = fresh(support.NAMES)
 ALIAS_NAME = fresh(":thumb", "sup:")
 SURROGATE = fresh("a", "\ud800")
 LANGUAGE = fresh("e", "s")
@@ -137,33 +129,23 @@ SECOND_CALL_RAISES = RaisesOnSecondCall()
 
 # (function, args, kwargs, exception type or None, note parameter or None)
 CASES = [
-    # successes
-    ("is_emoji", (EMOJI,), {}, None, None),
+    # successes: the typical calls of every function (with arguments of their own), then more
+    *((call.name, *call.anew().arguments(), None, None) for call in TYPICAL_CALLS),
     ("is_emoji", (ODD_TEXT,), {}, None, None),
-    ("emoji_status", (EMOJI,), {}, None, None),
     ("purely_emoji", (TEXT,), {}, None, None),
-    ("emoji_list", (TEXT,), {}, None, None),
     ("emoji_list", (ODD_TEXT,), {}, None, None),
-    ("distinct_emoji_list", (TEXT,), {}, None, None),
-    ("emoji_count", (TEXT,), {}, None, None),
-    ("emoji_count", (TEXT,), {"unique": True}, None, None),
     ("emoji_count", (TEXT,), {"unique": NumpyLikeBool()}, None, None),
-    ("demojize", (TEXT,), {}, None, None),
     ("demojize", (ODD_TEXT,), {"language": LANGUAGE, "delimiters": DELIMITERS}, None, None),
     ("demojize", (TEXT,), {"language": ALIAS, "delimiters": ODD_DELIMITERS}, None, None),
-    ("emojize", (NAMES,), {}, None, None),
     ("emojize", (NAMES,), {"language": ALIAS, "variant": TEXT_TYPE}, None, None),
     ("emojize", (fresh("<<thumbs_up>>"),), {"delimiters": DELIMITERS}, None, None),
-    ("replace_emoji", (TEXT,), {}, None, None),
     ("replace_emoji", (TEXT, REPLACEMENT), {}, None, None),
     ("replace_emoji", (TEXT,), {"replace": ODD_REPLACEMENT}, None, None),
     ("replace_emoji", (TEXT, RETURNS_REPLACEMENT), {}, None, None),
     ("replace_emoji", (TEXT, RETURNS_ODD), {}, None, None),
     ("replace_emoji", (TEXT, CALLABLE_STR), {}, None, None),
     ("replace_emoji", (TEXT, calling_back), {}, None, None),
-    ("version", (TEXT,), {}, None, None),
     ("version", (ALIAS_NAME,), {}, None, None),
-    ("get_emoji_by_name", (ALIAS_NAME,), {"language": ALIAS}, None, None),
     ("get_emoji_by_name", (NAMES,), {}, None, None),
     ("is_emoji", (), {KEYWORD: EMOJI}, None, None),
     # binding errors

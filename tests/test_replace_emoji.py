@@ -6,7 +6,7 @@ import pytest
 
 import _scan
 from emoji_reference import generated_texts
-from support import expect_notes
+from support import expect_notes, rewritten
 
 THUMBS = "\U0001f44d"
 FAMILY = "\U0001f468\u200d\U0001f469\u200d\U0001f467"
@@ -74,13 +74,7 @@ def test_callable_sees_each_match_in_order(text, calls):
 
 def test_identity_callable_removes_only_stray_selectors():
     for text in generated_texts():
-        rebuilt, end = [], 0
-        for m in _scan.emoji_list(text):
-            rebuilt.append(text[end : m["match_start"]].replace("\ufe0e", "").replace("\ufe0f", ""))
-            rebuilt.append(m["emoji"])
-            end = m["match_end"]
-        rebuilt.append(text[end:].replace("\ufe0e", "").replace("\ufe0f", ""))
-        assert _scan.replace_emoji(text, lambda emoji: emoji) == "".join(rebuilt)
+        assert _scan.replace_emoji(text, lambda emoji: emoji) == rewritten(text, lambda emoji: emoji)
         assert _scan.replace_emoji(text, "") == _scan.replace_emoji(text, lambda emoji: "")
 
 

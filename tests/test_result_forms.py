@@ -10,8 +10,7 @@ import sys
 import pytest
 
 import _scan
-
-SELECTORS = str.maketrans("", "", "\ufe0e\ufe0f")
+from support import fresh, rewritten
 
 # One character of each form, none of which begins an emoji.
 FORM_CHARS = {"ascii": "a", "latin1": "\u00e9", "bmp": "\u4e00", "astral": "\U0001d49c"}
@@ -35,17 +34,6 @@ FILLER_PLAIN = "ab\ufe0f c "
 POSITIONS = {"start": (0, 200), "middle": (3, 200), "end": (200, 0)}
 
 
-def rebuilt(text, insert):
-    """The text with each emoji of emoji_list replaced by insert(emoji), stray selectors dropped."""
-    out, copied = [], 0
-    for match in _scan.emoji_list(text):
-        out.append(text[copied : match["match_start"]].translate(SELECTORS))
-        out.append(insert(match["emoji"]))
-        copied = match["match_end"]
-    out.append(text[copied:].translate(SELECTORS))
-    return "".join(out)
-
-
 def named(language, opening, closing):
     def insert(emoji):
         name = _scan.demojize(emoji, language=language, delimiters=("", ""))
@@ -59,7 +47,7 @@ def canonical_size(text):
     str must be. One character is the interpreter's shared str, which may hold more (its UTF-8
     form, from 3.12), so its size is taken from the str of it twice, less one unit."""
     if len(text) != 1:
-        return sys.getsizeof("".join(list(text)))
+        return sys.getsizeof(fresh(text))
     width = 1 if ord(text) < 0x100 else 2 if ord(text) < 0x10000 else 4
     return sys.getsizeof(text * 2) - width
 
@@ -81,24 +69,24 @@ def text_around(cause, before_form, position, filler):
 
 def stretch_case(before_form, after_form, position):
     text = text_around(FORM_CHARS[after_form], before_form, position, FILLER_WITH_EMOJI)
-    return _scan.demojize(text), rebuilt(text, named("en", ":", ":"))
+    return _scan.demojize(text), rewritten(text, named("en", ":", ":"))
 
 
 def name_case(before_form, after_form, position):
     text = text_around(NAMED_IN[after_form], before_form, position, FILLER_PLAIN)
-    return _scan.demojize(text), rebuilt(text, named("en", ":", ":"))
+    return _scan.demojize(text), rewritten(text, named("en", ":", ":"))
 
 
 def delimiter_case(before_form, after_form, position):
     text = text_around(CAUSE_EMOJI, before_form, position, FILLER_PLAIN)
     delimiters = (FORM_CHARS[after_form] + "<", ">")
-    return _scan.demojize(text, delimiters=delimiters), rebuilt(text, named("en", *delimiters))
+    return _scan.demojize(text, delimiters=delimiters), rewritten(text, named("en", *delimiters))
 
 
 def replacement_case(before_form, after_form, position):
     text = text_around(CAUSE_EMOJI, before_form, position, FILLER_PLAIN)
     replacement = "[" + FORM_CHARS[after_form] + "]"
-    return _scan.replace_emoji(text, replacement), rebuilt(text, lambda emoji: replacement)
+    return _scan.replace_emoji(text, replacement), rewritten(text, lambda emoji: replacement)
 
 
 def callable_case(before_form, after_form, position):
@@ -107,7 +95,7 @@ def callable_case(before_form, after_form, position):
     def replace(emoji):
         return FORM_CHARS[after_form] * 3 if emoji == CAUSE_EMOJI else "<" + emoji.encode().hex() + ">"
 
-    return _scan.replace_emoji(text, replace), rebuilt(text, replace)
+    return _scan.replace_emoji(text, replace), rewritten(text, replace)
 
 
 CAUSES = {
@@ -155,15 +143,15 @@ WHOLE_CASES = [
 @pytest.mark.parametrize("text, keywords", [case[1:] for case in WHOLE_CASES], ids=[case[0] for case in WHOLE_CASES])
 def test_whole_texts_demojized(text, keywords):
     delimiters = keywords.get("delimiters", (":", ":"))
-    expected = rebuilt(text, named(keywords.get("language", "en"), *delimiters))
+    expected = rewritten(text, named(keywords.get("language", "en"), *delimiters))
     assert_canonical(_scan.demojize(text, **keywords), expected)
 
 
 @pytest.mark.parametrize("text, keywords", [case[1:] for case in WHOLE_CASES], ids=[case[0] for case in WHOLE_CASES])
 @pytest.mark.parametrize("replacement", ["", "-", "\u00e9", "\u4e00\u4e00", "\U0001d49c"])
 def test_whole_texts_replaced(text, keywords, replacement):
-    assert_canonical(_scan.replace_emoji(text, replacement), rebuilt(text, lambda emoji: replacement))
-    assert_canonical(_scan.replace_emoji(text, lambda emoji: replacement), rebuilt(text, lambda emoji: replacement))
+    assert_canonical(_scan.replace_emoji(text, replacement), rewritten(text, lambda emoji: replacement))
+    assert_canonical(_scan.replace_emoji(text, lambda emoji: replacement), rewritten(text, lambda emoji: replacement))
 
 
 @pytest.mark.parametrize("text", ["\U0001f44d\ufe0f" * 5000, "\ufe0f", "\u2764\ufe0f\U0001f44d\U0001f3fd"])

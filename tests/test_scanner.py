@@ -4,6 +4,7 @@ import pytest
 
 import _scan
 from emoji_reference import emoji_sequences, generated_texts, reference_matches
+from support import emoji_spans
 
 # (text, [(match_start, match_end), ...]) in code points.
 CASES = [
@@ -48,10 +49,6 @@ CASES = [
 ]
 
 
-def offsets(text):
-    return [(m["match_start"], m["match_end"]) for m in _scan.emoji_list(text)]
-
-
 @pytest.mark.parametrize("text, expected", CASES)
 def test_scanner_cases(text, expected):
     matches = _scan.emoji_list(text)
@@ -63,8 +60,8 @@ def test_scanner_cases(text, expected):
 
 def test_byte_and_code_point_offsets_differ():
     # "a" is one byte, U+00E9 two, U+1F600 four: the reported offsets are code points.
-    assert offsets("a\U0001f600b") == [(1, 2)]
-    assert offsets("\u00e9\U0001f600") == [(1, 2)]
+    assert emoji_spans("a\U0001f600b") == [(1, 2)]
+    assert emoji_spans("\u00e9\U0001f600") == [(1, 2)]
 
 
 def test_joined_and_unjoined_flags_are_different_records():
@@ -73,17 +70,19 @@ def test_joined_and_unjoined_flags_are_different_records():
 
 def test_generated_texts_agree_with_the_published_sequences():
     texts = generated_texts()
-    mismatches = [(ascii(t), offsets(t), reference_matches(t)) for t in texts if offsets(t) != reference_matches(t)]
+    mismatches = [
+        (ascii(t), emoji_spans(t), reference_matches(t)) for t in texts if emoji_spans(t) != reference_matches(t)
+    ]
     assert mismatches == []
     assert sum(len(reference_matches(t)) for t in texts) > 500  # the texts do hold many emoji
 
 
 def test_every_published_sequence_is_one_match():
     for sequence in emoji_sequences():
-        assert offsets("x" + sequence + "x") == [(1, 1 + len(sequence))], ascii(sequence)
+        assert emoji_spans("x" + sequence + "x") == [(1, 1 + len(sequence))], ascii(sequence)
 
 
 def test_long_text():
     text = ("word \U0001f44d\U0001f3fd, " * 5000) + "1\ufe0f\u20e3"
     assert _scan.emoji_count(text) == 5001
-    assert offsets(text)[-1] == (len(text) - 3, len(text))
+    assert emoji_spans(text)[-1] == (len(text) - 3, len(text))

@@ -15,7 +15,7 @@ import time
 import pytest
 
 import _scan
-from support import function
+from support import TYPICAL_CALLS, function, rewritten
 
 THREADS = 8
 ROUNDS = 30
@@ -31,38 +31,18 @@ SHARED_TEXTS = [
     "\u00e9\u4e2d\U0001d538\U0001f600\0\ufe0e\U0001f3f4\U000e0067\U000e0062\U000e0065\U000e006e\U000e0067\U000e007f",
 ]
 
-# (function, keyword arguments); each is applied to every shared text.
-CALLS = [
-    ("is_emoji", {}),
-    ("emoji_status", {}),
-    ("purely_emoji", {}),
-    ("emoji_list", {}),
-    ("distinct_emoji_list", {}),
-    ("emoji_count", {}),
-    ("emoji_count", {"unique": True}),
-    ("demojize", {}),
-    ("demojize", {"language": "ja", "delimiters": ("<", ">")}),
-    ("demojize", {"language": "alias"}),
-    ("emojize", {}),
-    ("emojize", {"language": "alias", "variant": "emoji_type"}),
-    ("replace_emoji", {}),
-    ("replace_emoji", {"replace": "*"}),
-    ("version", {}),
-    ("get_emoji_by_name", {}),
-    ("get_emoji_by_name", {"language": "alias"}),
-]
 
-
-def outcome(function, text, kwargs):
+def outcome(call):
     """The result, or the type and message of the exception: equal for equal behaviour."""
     try:
-        return function(text, **kwargs)
+        return call()
     except Exception as error:
         return (type(error), str(error))
 
 
 def available_calls():
-    return [(getattr(_scan, name), kwargs) for name, kwargs in CALLS if hasattr(_scan, name)]
+    """The typical calls, each of which is made on every shared text."""
+    return [call for call in TYPICAL_CALLS if hasattr(_scan, call.name)]
 
 
 class Raised(Exception):
@@ -129,7 +109,7 @@ def run_threads(targets):
 
 def test_every_function_from_many_threads(frequent_switches):
     calls = available_calls()
-    expected = [[outcome(f, text, kwargs) for f, kwargs in calls] for text in SHARED_TEXTS]
+    expected = [[outcome(call.on(text)) for call in calls] for text in SHARED_TEXTS]
     function("replace_emoji")
     replaced = {text: _scan.replace_emoji(text, named) for text in SHARED_TEXTS}
     replaced_nested = {text: _scan.replace_emoji(text, nested) for text in SHARED_TEXTS}
@@ -140,10 +120,10 @@ def test_every_function_from_many_threads(frequent_switches):
                 for i in range(len(SHARED_TEXTS)):
                     k = (i + offset + round_) % len(SHARED_TEXTS)
                     text = SHARED_TEXTS[k]
-                    for (f, kwargs), want in zip(calls, expected[k]):
-                        got = outcome(f, text, kwargs)
+                    for call, want in zip(calls, expected[k]):
+                        got = outcome(call.on(text))
                         if got != want:
-                            failures.append((f.__name__, kwargs, k, got, want))
+                            failures.append((call.label, k, got, want))
 
         return target
 
@@ -173,16 +153,6 @@ def test_every_function_from_many_threads(frequent_switches):
     assert run_threads(targets) == []
 
 
-def reference_replace(text, replace):
-    """replace_emoji built from emoji_list: the stretches between matches lose their selectors."""
-    out, last = [], 0
-    for match in _scan.emoji_list(text):
-        out += [text[last : match["match_start"]].replace("\ufe0e", "").replace("\ufe0f", ""), replace(match["emoji"])]
-        last = match["match_end"]
-    out.append(text[last:].replace("\ufe0e", "").replace("\ufe0f", ""))
-    return "".join(out)
-
-
 def test_reentrant_calls_resume_where_they_were():
     replace_emoji = function("replace_emoji")
 
@@ -197,7 +167,7 @@ def test_reentrant_calls_resume_where_they_were():
 
     text = "x\U0001f44d\U0001f3fdy\ufe0f\u2764\ufe0f"
     result = replace_emoji(text, deeper(0, replace_emoji))
-    assert result == reference_replace(text, deeper(0, reference_replace))
+    assert result == rewritten(text, deeper(0, rewritten))
     assert result.count("!") == 2 * 2**4
 
     def inner_fails(emoji):
@@ -223,17 +193,19 @@ def test_imports_in_subinterpreters_at_once(frequent_switches, tmp_path):
     run_in_subinterp = _run_in_subinterpreter()
     if run_in_subinterp is None:
         pytest.skip("no subinterpreter support in this interpreter")
-    calls = [(name, kwargs) for name, kwargs in CALLS if hasattr(_scan, name)]
-    expected = [[repr(outcome(getattr(_scan, name), text, kwargs)) for name, kwargs in calls] for text in SHARED_TEXTS]
+    # Those whose arguments are written in the subinterpreter's code by their repr (no callable).
+    calls = [call for call in available_calls() if not any(callable(argument) for argument in call.args)]
+    expected = [[repr(outcome(call.on(text))) for call in calls] for text in SHARED_TEXTS]
+    written = [(call.name, call.args, call.kwargs) for call in calls]
 
     def code(out):
         return textwrap.dedent(f"""
             import sys, time
             sys.path[:] = {sys.path!r}
             import _scan
-            def outcome(function, text, kwargs):
+            def outcome(function, text, args, kwargs):
                 try:
-                    return function(text, **kwargs)
+                    return function(text, *args, **kwargs)
                 except Exception as error:
                     return (type(error), str(error))
             def switching(emoji):
@@ -242,7 +214,7 @@ def test_imports_in_subinterpreters_at_once(frequent_switches, tmp_path):
             failures = []
             for round_ in range(3):
                 for text, want in zip({SHARED_TEXTS!r}, {expected!r}):
-                    got = [repr(outcome(getattr(_scan, name), text, kwargs)) for name, kwargs in {calls!r}]
+                    got = [repr(outcome(getattr(_scan, name), text, args, kwargs)) for name, args, kwargs in {written!r}]
                     if got != want:
                         failures.append(text)
                     if hasattr(_scan, "replace_emoji") and _scan.replace_emoji(text, switching) != \\
@@ -264,7 +236,7 @@ def test_imports_in_subinterpreters_at_once(frequent_switches, tmp_path):
     def main_interpreter_caller(failures):
         for _ in range(ROUNDS):
             for text, want in zip(SHARED_TEXTS, expected):
-                if [repr(outcome(getattr(_scan, name), text, kwargs)) for name, kwargs in calls] != want:
+                if [repr(outcome(call.on(text))) for call in calls] != want:
                     failures.append(text)
 
     assert run_threads([target(n) for n in range(SUBINTERPRETERS)] + [main_interpreter_caller] * 2) == []
