@@ -66,6 +66,12 @@ PyObject* raise_surrogate_error(const NativeText& text) {
     return nullptr;
 }
 
+bool check_surrogates(const NativeText& text) {
+    if (!holds_surrogate(text)) return true;
+    raise_surrogate_error(text);
+    return false;
+}
+
 PyObject* fail_after(const NativeText& text) {
     if (holds_surrogate(text)) {
         PyErr_Clear();

@@ -66,6 +66,10 @@ bool read_native_text(PyObject* object, NativeText& out);
 // parameter, if any); returns nullptr.
 PyObject* raise_surrogate_error(const NativeText& text);
 
+// Looks now for the surrogates of a text that were left to the scan; false
+// with its error raised when it holds one.
+bool check_surrogates(const NativeText& text);
+
 // After a later argument of the call failed, with its exception set: a text
 // whose surrogates were left to the scan may hold one, whose error then comes
 // first, as arguments fail in order. Returns nullptr.
@@ -139,14 +143,16 @@ private:
     PyRef str_;
 };
 
-// The str that the match rewrite of text with inserter makes: the result, or
-// nullptr with the text's surrogate error or the rewrite's own error raised.
-template <class Inserter>
-PyObject* rewritten_matches(const NativeText& text, Inserter& inserter) {
+// The str that a rewrite of the text layer writes of text:
+// rewrite(units, sink, status) writes it into a StrSink and tells how it
+// ended (text/match_rewrite.hpp). The result, or nullptr with the text's
+// surrogate error or the rewrite's own error raised.
+template <class Rewrite>
+PyObject* str_written_by(const NativeText& text, Rewrite rewrite) {
     return text.visit([&](auto units) -> PyObject* {
         StrSink result;
         Status status = Done{};
-        switch (text::rewrite_matches(units, inserter, result, status)) {
+        switch (rewrite(units, result, status)) {
             case text::RewriteEnd::written: return result.take();
             case text::RewriteEnd::surrogate: return raise_surrogate_error(text);
             case text::RewriteEnd::failed: break;
