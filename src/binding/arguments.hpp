@@ -9,6 +9,7 @@
 
 #include "binding/call_guard.hpp"
 #include "binding/declaration.hpp"
+#include "common/platform.hpp"
 
 namespace scan::binding {
 
@@ -80,7 +81,7 @@ bool convert_parameters(const Slots& slots, typename D::Arguments& arguments, st
 // function's arguments struct (the first failure ends the call) and runs it,
 // under guarded_call.
 template <const auto& kFunctions, std::size_t kIndex>
-PyObject* call_declared(PyObject* const* args, Py_ssize_t nargsf, PyObject* kwnames) {
+SCAN_ALWAYS_INLINE PyObject* call_declared(PyObject* const* args, Py_ssize_t nargsf, PyObject* kwnames) {
     using D = detail::Declared<kFunctions, kIndex>;
     return guarded_call([&]() -> PyObject* {
         Slots slots;

@@ -124,10 +124,16 @@ PyObject* rewritten_str(const NativeText& text, const Rewrite& rewrite) {
 // failure is the interpreter's MemoryError, set.
 class StrSink {
 public:
-    bool start(std::size_t capacity, std::uint32_t top);
+    // Inline, as start and finish are all of a copy of a short text.
+    bool start(std::size_t capacity, std::uint32_t top) {
+        str_ = PyRef(created(PyUnicode_New(static_cast<Py_ssize_t>(capacity), top)));
+        return static_cast<bool>(str_);
+    }
     bool grow(std::size_t used, std::size_t capacity);
     bool widen(std::size_t used, std::size_t capacity, std::uint32_t top);
-    bool finish(std::size_t used);
+    bool finish(std::size_t used) {
+        return static_cast<std::size_t>(PyUnicode_GET_LENGTH(str_.get())) == used || resize(used);
+    }
 
     template <text::CodeUnit Out>
     Out* units() const {

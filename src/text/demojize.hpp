@@ -113,23 +113,30 @@ private:
     Insertion delimiters_;
 };
 
+// Each emoji of text named into sink, the rest copied.
+template <CodeUnit Unit, class Sink>
+SCAN_NOINLINE RewriteEnd write_names(std::span<const Unit> text, db::Language language, Delimiters&& delimiters,
+                                     Sink& sink, Status& status) {
+    const NameInserter names(language, std::move(delimiters.opening), std::move(delimiters.closing));
+    return rewrite_matches(text, names, sink, status);
+}
+
 // demojize of a text whose code points lie in the range of top
 // (code_unit.hpp), written into sink (match_rewrite.hpp). The language code is
 // parsed first; an unsupported one is the error, unless the text holds a
 // surrogate, which as an invalid argument comes first. A text that can hold
 // no emoji and no selector comes back as it is.
 template <CodeUnit Unit, class Sink>
-RewriteEnd demojize(std::span<const Unit> text, std::uint32_t top, std::u32string_view language_code,
-                    Delimiters delimiters, Sink& sink, Status& status) {
+SCAN_ALWAYS_INLINE RewriteEnd demojize(std::span<const Unit> text, std::uint32_t top, std::u32string_view language_code,
+                                       Delimiters&& delimiters, Sink& sink, Status& status) {
     Result<db::Language> language = parse_language_argument(language_code);
-    if (!language.ok()) {
+    if (!language.ok()) [[unlikely]] {
         if (has_surrogate(text)) return RewriteEnd::surrogate;
         status = language.error();
         return RewriteEnd::failed;
     }
     if (!may_need_scan(top)) return copy_unchanged(text, top, sink, status);
-    const NameInserter names(language.value(), std::move(delimiters.opening), std::move(delimiters.closing));
-    return rewrite_matches(text, names, sink, status);
+    return write_names(text, language.value(), std::move(delimiters), sink, status);
 }
 
 }  // namespace scan::text

@@ -43,34 +43,10 @@ bool distinct_emoji(std::span<const Unit> text, std::vector<FirstOccurrence>& fi
     return !scanner.surrogate_seen();
 }
 
-template <CodeUnit Unit>
-bool emoji_list(std::span<const Unit> text, std::uint32_t top, std::vector<EmojiMatch>& matches) {
-    matches.clear();
-    if (!may_need_scan(top)) return true;
-    EmojiScanner<Unit> scanner(text);
-    while (auto match = scanner.next_match()) matches.push_back(*match);
-    return !scanner.surrogate_seen();
-}
-
-template <CodeUnit Unit>
-bool distinct_emoji_list(std::span<const Unit> text, std::uint32_t top, std::vector<FirstOccurrence>& firsts) {
-    firsts.clear();
-    return !may_need_scan(top) || distinct_emoji(text, firsts);
-}
-
-template <CodeUnit Unit>
-std::optional<std::uint64_t> emoji_count(std::span<const Unit> text, std::uint32_t top, bool unique) {
-    if (!may_need_scan(top)) return 0;
-    return unique ? count_distinct_emoji(text) : count_emoji(text);
-}
-
-#define SCAN_LISTING(Unit)                                                                                  \
-    template std::optional<std::uint64_t> count_emoji(std::span<const Unit>);                               \
-    template std::optional<std::uint64_t> count_distinct_emoji(std::span<const Unit>);                      \
-    template bool distinct_emoji(std::span<const Unit>, std::vector<FirstOccurrence>&);                     \
-    template bool emoji_list(std::span<const Unit>, std::uint32_t, std::vector<EmojiMatch>&);               \
-    template bool distinct_emoji_list(std::span<const Unit>, std::uint32_t, std::vector<FirstOccurrence>&); \
-    template std::optional<std::uint64_t> emoji_count(std::span<const Unit>, std::uint32_t, bool);
+#define SCAN_LISTING(Unit)                                                             \
+    template std::optional<std::uint64_t> count_emoji(std::span<const Unit>);          \
+    template std::optional<std::uint64_t> count_distinct_emoji(std::span<const Unit>); \
+    template bool distinct_emoji(std::span<const Unit>, std::vector<FirstOccurrence>&);
 SCAN_LISTING(std::uint8_t)
 SCAN_LISTING(std::uint16_t)
 SCAN_LISTING(std::uint32_t)

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <span>
 
+#include "common/platform.hpp"
 #include "common/result.hpp"
 #include "text/code_unit.hpp"
 #include "text/code_units.hpp"
@@ -16,7 +17,8 @@ namespace scan::text {
 // Copies text, whose code points lie in the range of top (code_unit.hpp),
 // into sink in the form of top.
 template <CodeUnit Unit, class Sink>
-RewriteEnd copy_unchanged(std::span<const Unit> text, std::uint32_t top, Sink& sink, Status& status) {
+SCAN_ALWAYS_INLINE RewriteEnd copy_unchanged(std::span<const Unit> text, std::uint32_t top, Sink& sink,
+                                             Status& status) {
     if (!sink.start(text.size(), top)) {
         status = Error::python_raised();
         return RewriteEnd::failed;
