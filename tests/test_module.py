@@ -42,6 +42,13 @@ SIGNATURES = {
     "emoji_status": "(string)",
 }
 
+# The functions that have a docstring; every other function's __doc__ is None.
+DOCS = {
+    "emoji_status": (
+        'The status of an emoji: "component", "fully_qualified",\n"minimally_qualified", or "unqualified".'
+    ),
+}
+
 
 def test_module_attributes():
     assert _scan.__doc__ == ""
@@ -56,6 +63,15 @@ def test_every_function_exists():
     assert [f for f in FUNCTIONS if not hasattr(_scan, f)] == []
 
 
+def test_the_tables_hold_every_function_the_module_declares():
+    # The module's functions and their order are its declarations'; a function declared
+    # there and missing here, or here and gone there, fails.
+    declared = [n for n in _scan.__all__ if callable(getattr(_scan, n))]
+    assert declared == FUNCTIONS
+    assert list(SIGNATURES) == FUNCTIONS
+    assert [f for f in DOCS if f not in FUNCTIONS] == []
+
+
 @pytest.mark.parametrize("name", FUNCTIONS)
 def test_function_objects(name):
     f = function(name)
@@ -63,12 +79,7 @@ def test_function_objects(name):
     assert f.__module__ == "_scan"
     assert f.__self__ is None
     assert f.__text_signature__ == SIGNATURES[name]
-    if name == "emoji_status":
-        assert f.__doc__ == (
-            'The status of an emoji: "component", "fully_qualified",\n"minimally_qualified", or "unqualified".'
-        )
-    else:
-        assert f.__doc__ is None
+    assert f.__doc__ == DOCS.get(name)
 
 
 def test_every_module_object_gets_its_own_lists():

@@ -66,3 +66,11 @@ def test_readme_example(block, checks):
         assert value == shown[0] and type(value) is type(shown[0]), (
             f"{code} gives {value!r}, the README says {shown[0]!r}"
         )
+
+
+def test_the_reference_describes_every_function():
+    text = README.read_text(encoding="utf-8")
+    reference = text[text.index("## Reference") : text.index("\n## ", text.index("## Reference") + 1)]
+    described = set(re.findall(r"`(\w+)\(", reference))
+    functions = [n for n in _scan.__all__ if callable(getattr(_scan, n))]
+    assert [f for f in functions if f not in described] == []

@@ -74,7 +74,9 @@ def test_stub_lists_what_the_module_has():
     assert names == _scan.__all__
     annotated = {node.target.id for node in stub_module().body if isinstance(node, ast.AnnAssign)}
     assert annotated == {"LANGUAGES", "UNICODE_VERSION"}
-    assert sorted(stub_functions()) == sorted(FUNCTIONS)
+    # The stub defines the functions in the module's order, each once.
+    defined = [node.name for node in stub_module().body if isinstance(node, ast.FunctionDef)]
+    assert defined == FUNCTIONS
 
 
 def test_stub_package_holds_the_same_stub():

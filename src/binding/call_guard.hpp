@@ -7,15 +7,16 @@
 #include <stdexcept>
 
 #include "binding/errors.hpp"
+#include "common/platform.hpp"
 #include "common/result.hpp"
 
 namespace scan::binding {
 
 // Runs the body of a module function. C++ exceptions never cross into the
 // interpreter: a failed allocation becomes MemoryError, a broken invariant
-// the internal failure.
+// the internal failure. Inline: it is the frame of every call.
 template <class Body>
-PyObject* guarded_call(Body&& body) noexcept {
+SCAN_ALWAYS_INLINE PyObject* guarded_call(Body&& body) noexcept {
     try {
         return body();
     } catch (const std::bad_alloc&) {

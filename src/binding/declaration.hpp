@@ -1,17 +1,18 @@
 #pragma once
 
-// A module function is declared once: its name, its entry, its parameters
-// (kind and default) and its docstring. The argument binder reads the
-// declaration, and the method table's documentation text, from which the
-// interpreter takes __text_signature__ and __doc__, is composed from it at
-// compile time. A declaration the binder cannot serve does not compile.
-
-#include <Python.h>
+// A module function is declared once: its name, its parameters and its
+// docstrings. A parameter has a kind, a default, a converter and the field of
+// the function's arguments struct that receives the converted value. The
+// argument binder reads the declaration, each converter fills its field, and
+// the method table's documentation text, from which the interpreter takes
+// __text_signature__ and __doc__, is composed from it at compile time. A
+// declaration the binder cannot serve does not compile.
 
 #include <array>
 #include <cstddef>
 #include <initializer_list>
 #include <string_view>
+#include <tuple>
 
 namespace scan::binding {
 
@@ -26,34 +27,24 @@ struct Parameter {
     const char* default_text = nullptr;  // as the text signature shows it; nullptr when required
 };
 
-constexpr Parameter positional_only(const char* name, const char* default_text = nullptr) {
-    return {name, ParameterKind::positional_only, default_text};
-}
-constexpr Parameter either(const char* name, const char* default_text = nullptr) {
-    return {name, ParameterKind::either, default_text};
-}
-// Keyword-only parameters always have a default: the binder reports only
-// missing positional ones.
-constexpr Parameter keyword_only(const char* name, const char* default_text) {
-    return {name, ParameterKind::keyword_only, default_text};
-}
+struct Docstrings {
+    const char* own = "";   // the body of _scan's __doc__; empty leaves __doc__ None
+    const char* user = "";  // the public package's docstring of the function; no part of _scan
+};
 
-// The vectorcall-with-keywords form of a module function.
-using Entry = PyObject* (*)(PyObject*, PyObject* const* args, Py_ssize_t nargsf, PyObject* kwnames);
-
+// What the binder and the documentation text read of a declaration.
 struct FunctionDeclaration {
     const char* name;
-    Entry entry;
-    const char* doc;  // the docstring body; empty leaves __doc__ None
+    Docstrings docstrings;
     std::array<Parameter, kMaxParameters> parameters{};
     std::size_t parameter_count = 0;
     std::size_t positional_only_count = 0;
     std::size_t positional_count = 0;  // positional-only and either
     std::size_t required_positional = 0;
 
-    consteval FunctionDeclaration(const char* function_name, Entry function_entry,
-                                  std::initializer_list<Parameter> declared, const char* docstring = "")
-        : name(function_name), entry(function_entry), doc(docstring) {
+    consteval FunctionDeclaration(const char* function_name, std::initializer_list<Parameter> declared,
+                                  Docstrings docs = {})
+        : name(function_name), docstrings(docs) {
         // A throw reached here is not a constant expression: the build stops at it.
         if (declared.size() > kMaxParameters) throw "more parameters than kMaxParameters";
         for (const Parameter& p : declared) {
@@ -78,6 +69,57 @@ struct FunctionDeclaration {
         }
     }
 };
+
+// A parameter with the converter that reads its argument into field. A
+// converter has a Value type and
+//   static bool convert(PyObject* object, const char* parameter, Value& out);
+//     false with the conversion error raised, its note naming parameter;
+//   static void after_later_failure(const Value& value);
+//     when a later parameter failed: raises the error of value instead, if
+//     value turns out to be no valid argument after all (arguments fail in order).
+// An absent argument leaves the field as the arguments struct initialises it,
+// which is the default that default_text shows.
+template <class Arguments, class ConverterType>
+struct DeclaredParameter {
+    using Converter = ConverterType;
+    Parameter parameter;
+    typename ConverterType::Value Arguments::*field;
+};
+
+template <class Converter, class Arguments>
+consteval DeclaredParameter<Arguments, Converter> positional_only(typename Converter::Value Arguments::*field,
+                                                                  const char* name,
+                                                                  const char* default_text = nullptr) {
+    return {{name, ParameterKind::positional_only, default_text}, field};
+}
+template <class Converter, class Arguments>
+consteval DeclaredParameter<Arguments, Converter> either(typename Converter::Value Arguments::*field, const char* name,
+                                                         const char* default_text = nullptr) {
+    return {{name, ParameterKind::either, default_text}, field};
+}
+// Keyword-only parameters always have a default: the binder reports only
+// missing positional ones.
+template <class Converter, class Arguments>
+consteval DeclaredParameter<Arguments, Converter> keyword_only(typename Converter::Value Arguments::*field,
+                                                               const char* name, const char* default_text) {
+    return {{name, ParameterKind::keyword_only, default_text}, field};
+}
+
+// A declared function. Arguments holds the converted value of each parameter
+// and runs the call: PyObject* Arguments::run(), a new reference or nullptr
+// with the exception set.
+template <class ArgumentsStruct, class... Converters>
+struct Function {
+    using Arguments = ArgumentsStruct;
+    FunctionDeclaration declaration;
+    std::tuple<DeclaredParameter<Arguments, Converters>...> parameters;
+};
+
+template <class Arguments, class... Converters>
+consteval Function<Arguments, Converters...> declare(const char* name, Docstrings docstrings,
+                                                     DeclaredParameter<Arguments, Converters>... parameters) {
+    return {FunctionDeclaration(name, {parameters.parameter...}, docstrings), {parameters...}};
+}
 
 // Writes the documentation text of f to out (when out is not nullptr) and
 // returns its length: the text signature line, "--", an empty line and the
@@ -104,16 +146,17 @@ constexpr std::size_t write_documentation(const FunctionDeclaration& f, char* ou
         if (i + 1 == f.positional_only_count) put(", /");
     }
     put(")\n--\n\n");
-    put(f.doc);
+    put(f.docstrings.own);
     return length;
 }
 
-// The documentation text of a declared function, NUL-terminated.
-template <const FunctionDeclaration& F>
-inline constexpr auto kDocumentation = [] {
-    std::array<char, write_documentation(F, nullptr) + 1> text{};
-    write_documentation(F, text.data());
+// The documentation text of f, NUL-terminated; kLength is
+// write_documentation(f, nullptr).
+template <std::size_t kLength>
+constexpr std::array<char, kLength + 1> documentation(const FunctionDeclaration& f) {
+    std::array<char, kLength + 1> text{};
+    write_documentation(f, text.data());
     return text;
-}();
+}
 
 }  // namespace scan::binding

@@ -1,32 +1,16 @@
 // demojize: emoji into names.
 
-#include "binding/common_parameters.hpp"
-#include "binding/errors.hpp"
+#include <utility>
+
 #include "binding/functions.hpp"
 #include "binding/native_text.hpp"
-#include "binding/results.hpp"
 #include "text/demojize.hpp"
-#include "text/emoji_scanner.hpp"
-#include "text/language_argument.hpp"
-#include "text/match_rewrite.hpp"
 
 namespace scan::binding {
 
-PyObject* demojize_entry(PyObject*, PyObject* const* args, Py_ssize_t nargsf, PyObject* kwnames) {
-    return call_bound(kDemojize, args, nargsf, kwnames, [](const Slots& slots) -> PyObject* {
-        NativeText text;
-        if (!convert_native_text(slots[0], "string", text, Surrogates::left_to_scan)) return nullptr;
-        std::u32string code;
-        text::Delimiters delimiters;
-        if (!convert_language(slots[1], code) || !convert_delimiters(slots[2], delimiters)) return fail_after(text);
-        Result<db::Language> language = text::parse_language_argument(code);
-        if (!language.ok()) {
-            raise(language.error());
-            return fail_after(text);
-        }
-        if (!text::may_need_scan(text.top)) return copy_of_str(text.str);
-        const text::NameInserter names(language.value(), std::move(delimiters.opening), std::move(delimiters.closing));
-        return rewritten_matches(text, names);
+PyObject* Demojize::run() {
+    return str_written_by(string, [&](auto units, StrSink& sink, Status& status) {
+        return text::demojize(units, string.top, language, std::move(delimiters), sink, status);
     });
 }
 

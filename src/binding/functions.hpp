@@ -1,57 +1,128 @@
 #pragma once
 
-// The module functions: each entry binds and converts its arguments, runs its
-// operation and converts the result; each declaration below is the one
-// statement of the function's name, parameters and docstring.
+// The module functions, each declared once below (declaration.hpp): its
+// name, its parameters and its docstrings, in the order in which the exec
+// step adds the functions. Each function's arguments struct holds its
+// converted arguments, with the defaults of those that may be absent, and
+// runs the call: run() (in the function's entry file) hands the arguments to
+// the function's operation and converts its result.
 
 #include <Python.h>
 
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <tuple>
+
+#include "binding/converters.hpp"
 #include "binding/declaration.hpp"
+#include "binding/native_text.hpp"
+#include "text/delimiters.hpp"
 
 namespace scan::binding {
 
-#define SCAN_ENTRY(name) PyObject* name(PyObject*, PyObject* const* args, Py_ssize_t nargsf, PyObject* kwnames)
+struct Demojize {
+    NativeText string;
+    std::u32string language = U"en";
+    text::Delimiters delimiters;
+    PyObject* run();
+};
 
-SCAN_ENTRY(demojize_entry);
-SCAN_ENTRY(emojize_entry);
-SCAN_ENTRY(replace_emoji_entry);
-SCAN_ENTRY(emoji_list_entry);
-SCAN_ENTRY(distinct_emoji_list_entry);
-SCAN_ENTRY(emoji_count_entry);
-SCAN_ENTRY(is_emoji_entry);
-SCAN_ENTRY(purely_emoji_entry);
-SCAN_ENTRY(version_entry);
-SCAN_ENTRY(get_emoji_by_name_entry);
-SCAN_ENTRY(emoji_status_entry);
+struct Emojize {
+    NativeText string;
+    std::u32string language = U"en";
+    text::Delimiters delimiters;
+    std::optional<std::u32string> variant;
+    PyObject* run();
+};
 
-#undef SCAN_ENTRY
+struct ReplaceEmoji {
+    NativeText string;
+    PyObject* replace = nullptr;  // absent, None, a callable or a str
+    PyObject* run();
+};
+
+struct EmojiList {
+    NativeText string;
+    PyObject* run();
+};
+
+struct DistinctEmojiList {
+    NativeText string;
+    PyObject* run();
+};
+
+struct EmojiCount {
+    NativeText string;
+    bool unique = false;
+    PyObject* run();
+};
+
+struct IsEmoji {
+    NativeText string;
+    PyObject* run();
+};
+
+struct PurelyEmoji {
+    NativeText string;
+    PyObject* run();
+};
+
+struct Version {
+    NativeText string;
+    PyObject* run();
+};
+
+struct GetEmojiByName {
+    NativeText name;
+    std::u32string language = U"en";
+    PyObject* run();
+};
+
+struct EmojiStatus {
+    NativeText string;
+    PyObject* run();
+};
 
 // Defaults are written as the text signature shows them; the delimiters'
 // pair has no literal there, hence "...".
-inline constexpr FunctionDeclaration kDemojize{
-    "demojize",
-    demojize_entry,
-    {either("string"), keyword_only("language", "\"en\""), keyword_only("delimiters", "...")}};
-inline constexpr FunctionDeclaration kEmojize{"emojize",
-                                              emojize_entry,
-                                              {either("string"), keyword_only("language", "\"en\""),
-                                               keyword_only("delimiters", "..."), keyword_only("variant", "None")}};
-inline constexpr FunctionDeclaration kReplaceEmoji{
-    "replace_emoji", replace_emoji_entry, {either("string"), either("replace", "None")}};
-inline constexpr FunctionDeclaration kEmojiList{"emoji_list", emoji_list_entry, {either("string")}};
-inline constexpr FunctionDeclaration kDistinctEmojiList{
-    "distinct_emoji_list", distinct_emoji_list_entry, {either("string")}};
-inline constexpr FunctionDeclaration kEmojiCount{
-    "emoji_count", emoji_count_entry, {either("string"), keyword_only("unique", "False")}};
-inline constexpr FunctionDeclaration kIsEmoji{"is_emoji", is_emoji_entry, {either("string")}};
-inline constexpr FunctionDeclaration kPurelyEmoji{"purely_emoji", purely_emoji_entry, {either("string")}};
-inline constexpr FunctionDeclaration kVersion{"version", version_entry, {either("string")}};
-inline constexpr FunctionDeclaration kGetEmojiByName{
-    "get_emoji_by_name", get_emoji_by_name_entry, {either("name"), keyword_only("language", "\"en\"")}};
-inline constexpr FunctionDeclaration kEmojiStatus{
-    "emoji_status",
-    emoji_status_entry,
-    {either("string")},
-    "The status of an emoji: \"component\", \"fully_qualified\",\n\"minimally_qualified\", or \"unqualified\"."};
+// clang-format off
+inline constexpr std::tuple kFunctions{
+    declare("demojize", {},
+            either<converters::ScannedText>(&Demojize::string, "string"),
+            keyword_only<converters::CodePoints>(&Demojize::language, "language", "\"en\""),
+            keyword_only<converters::DelimiterPair>(&Demojize::delimiters, "delimiters", "...")),
+    declare("emojize", {},
+            either<converters::Text>(&Emojize::string, "string"),
+            keyword_only<converters::CodePoints>(&Emojize::language, "language", "\"en\""),
+            keyword_only<converters::DelimiterPair>(&Emojize::delimiters, "delimiters", "..."),
+            keyword_only<converters::OptionalCodePoints>(&Emojize::variant, "variant", "None")),
+    declare("replace_emoji", {},
+            either<converters::ScannedText>(&ReplaceEmoji::string, "string"),
+            either<converters::Object>(&ReplaceEmoji::replace, "replace", "None")),
+    declare("emoji_list", {},
+            either<converters::ScannedText>(&EmojiList::string, "string")),
+    declare("distinct_emoji_list", {},
+            either<converters::ScannedText>(&DistinctEmojiList::string, "string")),
+    declare("emoji_count", {},
+            either<converters::ScannedText>(&EmojiCount::string, "string"),
+            keyword_only<converters::Flag>(&EmojiCount::unique, "unique", "False")),
+    declare("is_emoji", {},
+            either<converters::Text>(&IsEmoji::string, "string")),
+    declare("purely_emoji", {},
+            either<converters::Text>(&PurelyEmoji::string, "string")),
+    declare("version", {},
+            either<converters::Text>(&Version::string, "string")),
+    declare("get_emoji_by_name", {},
+            either<converters::Text>(&GetEmojiByName::name, "name"),
+            keyword_only<converters::CodePoints>(&GetEmojiByName::language, "language", "\"en\"")),
+    declare("emoji_status",
+            {.own = "The status of an emoji: \"component\", \"fully_qualified\",\n"
+                    "\"minimally_qualified\", or \"unqualified\"."},
+            either<converters::Text>(&EmojiStatus::string, "string")),
+};
+// clang-format on
+
+inline constexpr std::size_t kFunctionCount = std::tuple_size_v<decltype(kFunctions)>;
 
 }  // namespace scan::binding

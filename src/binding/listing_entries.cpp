@@ -1,14 +1,14 @@
-// emoji_list, distinct_emoji_list and emoji_count. emoji_list builds its
-// dictionaries here while it drives the scanner, so no list of matches is
-// kept in between. A surrogate in the text ends the scan; whatever was built
-// is dropped and the text's error raised.
+// emoji_list, distinct_emoji_list and emoji_count: the text layer finds the
+// emoji (text/listing.hpp), and the lists of its results are made here. A
+// surrogate in the text ends the scan, before anything is built, with the
+// text's error.
 
 #include <optional>
 #include <vector>
 
 #include "binding/cached_objects.hpp"
-#include "binding/common_parameters.hpp"
 #include "binding/functions.hpp"
+#include "binding/native_text.hpp"
 #include "binding/py_ref.hpp"
 #include "binding/results.hpp"
 #include "database/emoji_table.hpp"
@@ -47,20 +47,16 @@ private:
     std::vector<PyObject*> strs_;
 };
 
-// The list of {"emoji", "match_start", "match_end"} dictionaries. The matches
-// are found first, so that the list is made at its final length. Whatever
-// has been built is released by the references when a step fails.
+// The list of {"emoji", "match_start", "match_end"} dictionaries, made at
+// its final length. Whatever has been built is released by the references
+// when a step fails.
 template <text::CodeUnit Unit>
-PyObject* match_dictionaries(const NativeText& argument, std::span<const Unit> text) {
-    if (!text::may_need_scan(argument.top)) return created(PyList_New(0));
+PyObject* match_dictionaries(std::span<const Unit> text, const std::vector<text::EmojiMatch>& matches) {
+    if (matches.empty()) return created(PyList_New(0));
     PyObject* emoji = cached_name(CachedName::emoji);
     PyObject* start = cached_name(CachedName::match_start);
     PyObject* end = cached_name(CachedName::match_end);
     if (!emoji || !start || !end) return nullptr;
-    std::vector<text::EmojiMatch> matches;
-    text::EmojiScanner<Unit> scanner(text);
-    while (auto match = scanner.next_match()) matches.push_back(*match);
-    if (scanner.surrogate_seen()) return raise_surrogate_error(argument);
     PyRef list(created(PyList_New(static_cast<Py_ssize_t>(matches.size()))));
     if (!list) return nullptr;
     EmojiStrs strs;
@@ -83,10 +79,7 @@ PyObject* match_dictionaries(const NativeText& argument, std::span<const Unit> t
 }
 
 template <text::CodeUnit Unit>
-PyObject* distinct_texts(const NativeText& argument, std::span<const Unit> text) {
-    if (!text::may_need_scan(argument.top)) return created(PyList_New(0));
-    std::vector<text::FirstOccurrence> firsts;
-    if (!text::distinct_emoji(text, firsts)) return raise_surrogate_error(argument);
+PyObject* distinct_texts(std::span<const Unit> text, const std::vector<text::FirstOccurrence>& firsts) {
     PyRef list(created(PyList_New(static_cast<Py_ssize_t>(firsts.size()))));
     if (!list) return nullptr;
     for (std::size_t i = 0; i < firsts.size(); ++i) {
@@ -100,28 +93,27 @@ PyObject* distinct_texts(const NativeText& argument, std::span<const Unit> text)
 
 }  // namespace
 
-PyObject* emoji_list_entry(PyObject*, PyObject* const* args, Py_ssize_t nargsf, PyObject* kwnames) {
-    return call_with_string(kEmojiList, Surrogates::left_to_scan, args, nargsf, kwnames,
-                            [](const NativeText& text, auto units) { return match_dictionaries(text, units); });
-}
-
-PyObject* distinct_emoji_list_entry(PyObject*, PyObject* const* args, Py_ssize_t nargsf, PyObject* kwnames) {
-    return call_with_string(kDistinctEmojiList, Surrogates::left_to_scan, args, nargsf, kwnames,
-                            [](const NativeText& text, auto units) { return distinct_texts(text, units); });
-}
-
-PyObject* emoji_count_entry(PyObject*, PyObject* const* args, Py_ssize_t nargsf, PyObject* kwnames) {
-    return call_bound(kEmojiCount, args, nargsf, kwnames, [](const Slots& slots) -> PyObject* {
-        NativeText text;
-        if (!convert_native_text(slots[0], "string", text, Surrogates::left_to_scan)) return nullptr;
-        bool unique = false;
-        if (slots[1] && !convert_flag(slots[1], "unique", unique)) return fail_after(text);
-        if (!text::may_need_scan(text.top)) return make_int(0);
-        std::optional<std::uint64_t> count = text.visit(
-            [&](auto units) { return unique ? text::count_distinct_emoji(units) : text::count_emoji(units); });
-        if (!count) return raise_surrogate_error(text);
-        return make_int(*count);
+PyObject* EmojiList::run() {
+    return string.visit([&](auto units) -> PyObject* {
+        std::vector<text::EmojiMatch> matches;
+        if (!text::emoji_list(units, string.top, matches)) return raise_surrogate_error(string);
+        return match_dictionaries(units, matches);
     });
+}
+
+PyObject* DistinctEmojiList::run() {
+    return string.visit([&](auto units) -> PyObject* {
+        std::vector<text::FirstOccurrence> firsts;
+        if (!text::distinct_emoji_list(units, string.top, firsts)) return raise_surrogate_error(string);
+        return distinct_texts(units, firsts);
+    });
+}
+
+PyObject* EmojiCount::run() {
+    std::optional<std::uint64_t> count =
+        string.visit([&](auto units) { return text::emoji_count(units, string.top, unique); });
+    if (!count) return raise_surrogate_error(string);
+    return make_int(*count);
 }
 
 }  // namespace scan::binding

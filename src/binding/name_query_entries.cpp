@@ -2,7 +2,6 @@
 
 #include <optional>
 
-#include "binding/common_parameters.hpp"
 #include "binding/functions.hpp"
 #include "binding/results.hpp"
 #include "queries/name_queries.hpp"
@@ -10,22 +9,16 @@
 
 namespace scan::binding {
 
-PyObject* get_emoji_by_name_entry(PyObject*, PyObject* const* args, Py_ssize_t nargsf, PyObject* kwnames) {
-    return call_bound(kGetEmojiByName, args, nargsf, kwnames, [](const Slots& slots) -> PyObject* {
-        NativeText name;
-        std::u32string code;
-        if (!convert_native_text(slots[0], "name", name) || !convert_language(slots[1], code)) return nullptr;
-        Result<db::Language> language = text::parse_language_argument(code);
-        if (!language.ok()) return raise(language.error());
-        std::optional<std::string_view> emoji =
-            name.visit([&](auto units) { return queries::get_emoji_by_name(units, language.value()); });
-        return emoji ? make_str(*emoji) : Py_NewRef(Py_None);
-    });
+PyObject* GetEmojiByName::run() {
+    Result<db::Language> parsed = text::parse_language_argument(language);
+    if (!parsed.ok()) return raise(parsed.error());
+    std::optional<std::string_view> emoji =
+        name.visit([&](auto units) { return queries::get_emoji_by_name(units, parsed.value()); });
+    return emoji ? make_str(*emoji) : Py_NewRef(Py_None);
 }
 
-PyObject* version_entry(PyObject*, PyObject* const* args, Py_ssize_t nargsf, PyObject* kwnames) {
-    return call_with_string(kVersion, Surrogates::checked, args, nargsf, kwnames,
-                            [](const NativeText&, auto text) { return to_python(queries::version(text), make_float); });
+PyObject* Version::run() {
+    return string.visit([](auto units) { return to_python(queries::version(units), make_float); });
 }
 
 }  // namespace scan::binding

@@ -66,6 +66,12 @@ PyObject* raise_surrogate_error(const NativeText& text) {
     return nullptr;
 }
 
+bool check_surrogates(const NativeText& text) {
+    if (!holds_surrogate(text)) return true;
+    raise_surrogate_error(text);
+    return false;
+}
+
 PyObject* fail_after(const NativeText& text) {
     if (holds_surrogate(text)) {
         PyErr_Clear();
@@ -90,11 +96,6 @@ PyObject* copy_of_str(PyObject* str) {
     return copy;
 }
 
-bool StrSink::start(std::size_t capacity, std::uint32_t top) {
-    str_ = PyRef(created(PyUnicode_New(static_cast<Py_ssize_t>(capacity), top)));
-    return static_cast<bool>(str_);
-}
-
 bool StrSink::resize(std::size_t length) {
     // On failure the str is left as it was, and still ours.
     PyObject* str = str_.get();
@@ -114,10 +115,6 @@ bool StrSink::widen(std::size_t used, std::size_t capacity, std::uint32_t top) {
     });
     str_ = std::move(wider);
     return true;
-}
-
-bool StrSink::finish(std::size_t used) {
-    return static_cast<std::size_t>(PyUnicode_GET_LENGTH(str_.get())) == used || resize(used);
 }
 
 }  // namespace scan::binding

@@ -66,6 +66,10 @@ bool read_native_text(PyObject* object, NativeText& out);
 // parameter, if any); returns nullptr.
 PyObject* raise_surrogate_error(const NativeText& text);
 
+// Looks now for the surrogates of a text that were left to the scan; false
+// with its error raised when it holds one.
+bool check_surrogates(const NativeText& text);
+
 // After a later argument of the call failed, with its exception set: a text
 // whose surrogates were left to the scan may hold one, whose error then comes
 // first, as arguments fail in order. Returns nullptr.
@@ -120,10 +124,16 @@ PyObject* rewritten_str(const NativeText& text, const Rewrite& rewrite) {
 // failure is the interpreter's MemoryError, set.
 class StrSink {
 public:
-    bool start(std::size_t capacity, std::uint32_t top);
+    // Inline, as start and finish are all of a copy of a short text.
+    bool start(std::size_t capacity, std::uint32_t top) {
+        str_ = PyRef(created(PyUnicode_New(static_cast<Py_ssize_t>(capacity), top)));
+        return static_cast<bool>(str_);
+    }
     bool grow(std::size_t used, std::size_t capacity);
     bool widen(std::size_t used, std::size_t capacity, std::uint32_t top);
-    bool finish(std::size_t used);
+    bool finish(std::size_t used) {
+        return static_cast<std::size_t>(PyUnicode_GET_LENGTH(str_.get())) == used || resize(used);
+    }
 
     template <text::CodeUnit Out>
     Out* units() const {
@@ -139,14 +149,16 @@ private:
     PyRef str_;
 };
 
-// The str that the match rewrite of text with inserter makes: the result, or
-// nullptr with the text's surrogate error or the rewrite's own error raised.
-template <class Inserter>
-PyObject* rewritten_matches(const NativeText& text, Inserter& inserter) {
+// The str that a rewrite of the text layer writes of text:
+// rewrite(units, sink, status) writes it into a StrSink and tells how it
+// ended (text/match_rewrite.hpp). The result, or nullptr with the text's
+// surrogate error or the rewrite's own error raised.
+template <class Rewrite>
+PyObject* str_written_by(const NativeText& text, Rewrite rewrite) {
     return text.visit([&](auto units) -> PyObject* {
         StrSink result;
         Status status = Done{};
-        switch (text::rewrite_matches(units, inserter, result, status)) {
+        switch (rewrite(units, result, status)) {
             case text::RewriteEnd::written: return result.take();
             case text::RewriteEnd::surrogate: return raise_surrogate_error(text);
             case text::RewriteEnd::failed: break;

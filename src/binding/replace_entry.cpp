@@ -2,13 +2,11 @@
 
 #include <utility>
 
-#include "binding/arguments.hpp"
 #include "binding/errors.hpp"
 #include "binding/functions.hpp"
 #include "binding/native_text.hpp"
 #include "binding/py_ref.hpp"
 #include "binding/results.hpp"
-#include "text/emoji_scanner.hpp"
 #include "text/match_rewrite.hpp"
 #include "text/replace_emoji.hpp"
 
@@ -51,31 +49,26 @@ private:
 
 template <class Inserter>
 PyObject* replace_with(const NativeText& text, Inserter& inserter) {
-    if (!text::may_need_scan(text.top)) return copy_of_str(text.str);
-    return rewritten_matches(text, inserter);
+    return str_written_by(text, [&](auto units, StrSink& sink, Status& status) {
+        return text::replace_emoji(units, text.top, inserter, sink, status);
+    });
 }
 
 }  // namespace
 
-PyObject* replace_emoji_entry(PyObject*, PyObject* const* args, Py_ssize_t nargsf, PyObject* kwnames) {
-    return call_bound(kReplaceEmoji, args, nargsf, kwnames, [](const Slots& slots) -> PyObject* {
-        PyObject* replace = slots[1];
-        // Callable comes first: a callable str subclass is a callable. The
-        // callable must not run for a text that turns out to be invalid, so
-        // its text is checked whole before the scan.
-        bool calls = replace && replace != Py_None && PyCallable_Check(replace);
-        NativeText text;
-        if (!convert_native_text(slots[0], "string", text, calls ? Surrogates::checked : Surrogates::left_to_scan))
-            return nullptr;
-        if (calls) {
-            CallableInserter calling(replace);
-            return replace_with(text, calling);
-        }
-        NativeText fixed;
-        if (replace && replace != Py_None && !read_native_text(replace, fixed)) return fail_after(text);
-        const text::FixedInserter fixed_text(fixed.any_units());
-        return replace_with(text, fixed_text);
-    });
+PyObject* ReplaceEmoji::run() {
+    // Callable comes first: a callable str subclass is a callable. The
+    // callable must not run for a text that turns out to be invalid, so its
+    // text is checked whole before the scan.
+    if (replace && replace != Py_None && PyCallable_Check(replace)) {
+        if (!check_surrogates(string)) return nullptr;
+        CallableInserter calling(replace);
+        return replace_with(string, calling);
+    }
+    NativeText fixed;
+    if (replace && replace != Py_None && !read_native_text(replace, fixed)) return fail_after(string);
+    const text::FixedInserter fixed_text(fixed.any_units());
+    return replace_with(string, fixed_text);
 }
 
 }  // namespace scan::binding

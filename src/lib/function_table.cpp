@@ -1,37 +1,45 @@
 #include "lib/function_table.hpp"
 
-#include <iterator>
+#include <array>
+#include <cstddef>
+#include <tuple>
+#include <utility>
 
+#include "binding/arguments.hpp"
 #include "binding/functions.hpp"
 
 namespace scan::lib {
 namespace {
 
-template <const binding::FunctionDeclaration& F>
-PyMethodDef method() {
-    return {F.name, reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(F.entry)),
-            METH_FASTCALL | METH_KEYWORDS | METH_STATIC, binding::kDocumentation<F>.data()};
+template <std::size_t kIndex>
+PyObject* entry(PyObject*, PyObject* const* args, Py_ssize_t nargsf, PyObject* kwnames) {
+    return binding::call_declared<binding::kFunctions, kIndex>(args, nargsf, kwnames);
 }
 
-// In the order the exec step adds them.
-// clang-format off
-PyMethodDef functions[] = {
-    method<binding::kDemojize>(),
-    method<binding::kEmojize>(),
-    method<binding::kReplaceEmoji>(),
-    method<binding::kEmojiList>(),
-    method<binding::kDistinctEmojiList>(),
-    method<binding::kEmojiCount>(),
-    method<binding::kIsEmoji>(),
-    method<binding::kPurelyEmoji>(),
-    method<binding::kVersion>(),
-    method<binding::kGetEmojiByName>(),
-    method<binding::kEmojiStatus>(),
-};
-// clang-format on
+template <std::size_t kIndex>
+constexpr const binding::FunctionDeclaration& declaration = std::get<kIndex>(binding::kFunctions).declaration;
+
+template <std::size_t kIndex>
+constexpr auto kDocumentation =
+    binding::documentation<binding::write_documentation(declaration<kIndex>, nullptr)>(declaration<kIndex>);
+
+template <std::size_t kIndex>
+PyMethodDef method() {
+    return {declaration<kIndex>.name, reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(entry<kIndex>)),
+            METH_FASTCALL | METH_KEYWORDS | METH_STATIC, kDocumentation<kIndex>.data()};
+}
+
+template <std::size_t... kIndex>
+std::array<PyMethodDef, sizeof...(kIndex)> methods(std::index_sequence<kIndex...>) {
+    return {method<kIndex>()...};
+}
+
+// In the order of the declarations, which the exec step keeps.
+std::array<PyMethodDef, binding::kFunctionCount> functions =
+    methods(std::make_index_sequence<binding::kFunctionCount>{});
 
 }  // namespace
 
-std::span<PyMethodDef> function_table() { return {functions, std::size(functions)}; }
+std::span<PyMethodDef> function_table() { return functions; }
 
 }  // namespace scan::lib

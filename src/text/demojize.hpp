@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "common/platform.hpp"
@@ -18,8 +19,12 @@
 #include "database/language.hpp"
 #include "text/code_unit.hpp"
 #include "text/code_units.hpp"
+#include "text/delimiters.hpp"
+#include "text/emoji_scanner.hpp"
 #include "text/kernels/copy_short.hpp"
+#include "text/language_argument.hpp"
 #include "text/match_rewrite.hpp"
+#include "text/unchanged_copy.hpp"
 
 namespace scan::text {
 
@@ -107,5 +112,31 @@ private:
     bool colons_;
     Insertion delimiters_;
 };
+
+// Each emoji of text named into sink, the rest copied.
+template <CodeUnit Unit, class Sink>
+SCAN_NOINLINE RewriteEnd write_names(std::span<const Unit> text, db::Language language, Delimiters&& delimiters,
+                                     Sink& sink, Status& status) {
+    const NameInserter names(language, std::move(delimiters.opening), std::move(delimiters.closing));
+    return rewrite_matches(text, names, sink, status);
+}
+
+// demojize of a text whose code points lie in the range of top
+// (code_unit.hpp), written into sink (match_rewrite.hpp). The language code is
+// parsed first; an unsupported one is the error, unless the text holds a
+// surrogate, which as an invalid argument comes first. A text that can hold
+// no emoji and no selector comes back as it is.
+template <CodeUnit Unit, class Sink>
+SCAN_ALWAYS_INLINE RewriteEnd demojize(std::span<const Unit> text, std::uint32_t top, std::u32string_view language_code,
+                                       Delimiters&& delimiters, Sink& sink, Status& status) {
+    Result<db::Language> language = parse_language_argument(language_code);
+    if (!language.ok()) [[unlikely]] {
+        if (has_surrogate(text)) return RewriteEnd::surrogate;
+        status = language.error();
+        return RewriteEnd::failed;
+    }
+    if (!may_need_scan(top)) return copy_unchanged(text, top, sink, status);
+    return write_names(text, language.value(), std::move(delimiters), sink, status);
+}
 
 }  // namespace scan::text

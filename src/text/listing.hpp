@@ -13,6 +13,7 @@
 
 #include "database/emoji_table.hpp"
 #include "text/code_unit.hpp"
+#include "text/emoji_scanner.hpp"
 
 namespace scan::text {
 
@@ -45,5 +46,43 @@ struct FirstOccurrence {
 // Fills firsts; false when the text holds a surrogate.
 template <CodeUnit Unit>
 bool distinct_emoji(std::span<const Unit> text, std::vector<FirstOccurrence>& firsts);
+
+// Every emoji in text order; false when the text holds a surrogate. Inline,
+// so that the scan runs in the loop of its caller.
+template <CodeUnit Unit>
+bool all_emoji(std::span<const Unit> text, std::vector<EmojiMatch>& matches) {
+    EmojiScanner<Unit> scanner(text);
+    matches.clear();
+    while (auto match = scanner.next_match()) matches.push_back(*match);
+    return !scanner.surrogate_seen();
+}
+
+// The listing functions over a text whose code points lie in the range of
+// top (code_unit.hpp): a text that can hold no emoji holds none, and is not
+// scanned. Each tells when the text holds a surrogate, and so is no valid
+// argument.
+
+// emoji_list: every emoji in text order; false for a surrogate.
+template <CodeUnit Unit>
+bool emoji_list(std::span<const Unit> text, std::uint32_t top, std::vector<EmojiMatch>& matches) {
+    matches.clear();
+    return !may_need_scan(top) || all_emoji(text, matches);
+}
+
+// distinct_emoji_list: the first occurrence of each different emoji; false
+// for a surrogate.
+template <CodeUnit Unit>
+bool distinct_emoji_list(std::span<const Unit> text, std::uint32_t top, std::vector<FirstOccurrence>& firsts) {
+    firsts.clear();
+    return !may_need_scan(top) || distinct_emoji(text, firsts);
+}
+
+// emoji_count: of every occurrence, or of the different emoji when unique;
+// nothing for a surrogate.
+template <CodeUnit Unit>
+std::optional<std::uint64_t> emoji_count(std::span<const Unit> text, std::uint32_t top, bool unique) {
+    if (!may_need_scan(top)) return 0;
+    return unique ? count_distinct_emoji(text) : count_emoji(text);
+}
 
 }  // namespace scan::text

@@ -68,11 +68,29 @@ private:
     std::u32string replacement_;
 };
 
+// The UTF-8 result of a rewrite of the text layer, which
+// rewrite(sink, status) writes into a UnitsSink: in the narrowest form that
+// holds it, as the interpreter keeps a str. A text of valid UTF-8 holds no
+// surrogate.
+template <class Rewrite>
+Result<std::string> written_by(Rewrite rewrite) {
+    UnitsSink sink;
+    Status status = Done{};
+    RewriteEnd end = rewrite(sink, status);
+    if (end == RewriteEnd::failed) return status.error();
+    SCAN_REQUIRE(end == RewriteEnd::written);
+    std::u32string result = sink.result();
+    char32_t largest = result.empty() ? 0 : *std::max_element(result.begin(), result.end());
+    SCAN_REQUIRE(sink.top() == range_top(largest));
+    return encode_code_points(result);
+}
+
 }  // namespace
 
 NarrowestUnits::NarrowestUnits(std::string_view utf8) {
     std::u32string code_points = decode(utf8);
     char32_t largest = code_points.empty() ? 0 : *std::max_element(code_points.begin(), code_points.end());
+    top_ = range_top(largest);
     if (largest < 0x100)
         units_ = std::vector<std::uint8_t>(code_points.begin(), code_points.end());
     else if (largest < 0x10000)
@@ -86,7 +104,7 @@ std::unique_ptr<unsigned char[]> UnitsSink::block(std::size_t capacity, std::uin
 }
 
 bool UnitsSink::start(std::size_t capacity, std::uint32_t top) {
-    SCAN_REQUIRE(!units_ && capacity > 0);
+    SCAN_REQUIRE(!units_);
     units_ = block(capacity, top);
     top_ = top;
     capacity_ = capacity;
@@ -183,27 +201,30 @@ std::u32string decode(std::string_view utf8) {
 }
 
 std::vector<EmojiMatch> emoji_matches(std::string_view text) {
-    return NarrowestUnits(text).visit([](auto units) {
+    NarrowestUnits narrowest(text);
+    return narrowest.visit([&](auto units) {
         std::vector<EmojiMatch> matches;
-        EmojiScanner scanner(units);
-        while (auto match = scanner.next_match()) matches.push_back(*match);
+        SCAN_REQUIRE(text::emoji_list(units, narrowest.top(), matches));
         return matches;
     });
 }
 
 std::uint64_t count_emoji(std::string_view text) {
-    return NarrowestUnits(text).visit([](auto units) { return text::count_emoji(units).value(); });
+    NarrowestUnits narrowest(text);
+    return narrowest.visit([&](auto units) { return text::emoji_count(units, narrowest.top(), false).value(); });
 }
 
 std::uint64_t count_distinct_emoji(std::string_view text) {
-    return NarrowestUnits(text).visit([](auto units) { return text::count_distinct_emoji(units).value(); });
+    NarrowestUnits narrowest(text);
+    return narrowest.visit([&](auto units) { return text::emoji_count(units, narrowest.top(), true).value(); });
 }
 
 std::vector<std::string> distinct_emoji_texts(std::string_view text) {
-    return NarrowestUnits(text).visit([](auto units) {
+    NarrowestUnits narrowest(text);
+    return narrowest.visit([&](auto units) {
         std::vector<std::string> texts;
         std::vector<FirstOccurrence> firsts;
-        text::distinct_emoji(units, firsts);
+        SCAN_REQUIRE(text::distinct_emoji_list(units, narrowest.top(), firsts));
         for (const FirstOccurrence& first : firsts) {
             std::vector<std::uint32_t> matched(units.begin() + first.start, units.begin() + first.end);
             texts.push_back(encode(matched));
@@ -234,30 +255,22 @@ Result<std::string> emojize(std::string_view text, std::string_view language_cod
 
 Result<std::string> demojize(std::string_view text, std::string_view language_code,
                              std::pair<std::string_view, std::string_view> delimiters) {
-    Result<db::Language> language = parse_language_argument(decode(language_code));
-    if (!language.ok()) return language.error();
-    Delimiters pair = delimiters_of(delimiters);
-    const NameInserter names(language.value(), pair.opening, pair.closing);
-    return NarrowestUnits(text).visit([&](auto units) -> Result<std::string> {
-        Rewritten rewritten = rewrite_units(units, names);
-        SCAN_REQUIRE(rewritten.end == RewriteEnd::written);
-        return encode_code_points(rewritten.text);
+    NarrowestUnits narrowest(text);
+    return narrowest.visit([&](auto units) {
+        return written_by([&](auto& sink, Status& status) {
+            return text::demojize(units, narrowest.top(), decode(language_code), delimiters_of(delimiters), sink,
+                                  status);
+        });
     });
 }
 
 Result<std::string> replace_emoji(std::string_view text, Replacer& replacer) {
-    return NarrowestUnits(text).visit([&](auto units) -> Result<std::string> {
+    NarrowestUnits narrowest(text);
+    return narrowest.visit([&](auto units) {
         ReplacerInserter inserter(replacer);
-        UnitsSink sink;
-        Status status = Done{};
-        RewriteEnd end = rewrite_matches(units, inserter, sink, status);
-        if (end == RewriteEnd::failed) return status.error();
-        SCAN_REQUIRE(end == RewriteEnd::written);
-        char32_t largest = 0;
-        std::u32string result = sink.result();
-        for (char32_t cp : result) largest = std::max(largest, cp);
-        SCAN_REQUIRE(sink.top() == range_top(largest));
-        return encode_code_points(result);
+        return written_by([&](auto& sink, Status& status) {
+            return text::replace_emoji(units, narrowest.top(), inserter, sink, status);
+        });
     });
 }
 

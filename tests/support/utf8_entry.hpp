@@ -40,8 +40,12 @@ public:
             units_);
     }
     std::size_t width() const { return units_.index() == 0 ? 1 : units_.index() == 1 ? 2 : 4; }
+    // The range top (text/code_unit.hpp) of its largest code point, as the
+    // interpreter knows it of a str.
+    std::uint32_t top() const { return top_; }
 
 private:
+    std::uint32_t top_ = 0x7F;
     std::variant<std::vector<std::uint8_t>, std::vector<std::uint16_t>, std::vector<std::uint32_t>> units_;
 };
 
