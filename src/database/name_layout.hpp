@@ -23,6 +23,16 @@ struct LocalizedEntry {
     std::uint16_t id;
 };
 
+// A record's name in one language as demojize prints it: its UTF-8 bytes in
+// the pool, colons included, and its measure, the code points and the range
+// class of the largest one (0 to 3: up to 0x7F, 0xFF, 0xFFFF, 0x10FFFF).
+struct PrintedName {
+    std::uint32_t start;
+    std::uint8_t bytes;
+    std::uint8_t code_points;
+    std::uint8_t range_class;
+};
+
 inline constexpr std::uint16_t kNoTarget = 0xFFFF;
 
 // One slot of the name map: a key (an English name or an alias, colons
