@@ -91,8 +91,10 @@ PRINTED_ROWS = ("en", "alias") + localized_names.OTHER_LANGUAGES
 # The ranges of code points in which a str's form is chosen, by their top:
 # the range class of a name is the index of the first that holds all of it.
 RANGE_TOPS = (0x7F, 0xFF, 0xFFFF, 0x10FFFF)
-# The widths of the printed name fields.
-PRINTED_FIELD_LIMIT = 0xFF
+# A printed name packed in 32 bits: its pool offset in the low bits, then its
+# code points, then its range class in the top two.
+PRINTED_OFFSET_BITS = 23
+PRINTED_CODE_POINT_BITS = 7
 
 
 def printed_name_texts(names):
@@ -116,23 +118,25 @@ def range_class(name):
 
 
 def printed_names(names, pool):
-    """Per row, per record: (pool start, bytes, code points, range class) of its printed name."""
+    """Per row, per record: its printed name packed in 32 bits (see PRINTED_OFFSET_BITS)."""
+    expect_equal(PRINTED_OFFSET_BITS + PRINTED_CODE_POINT_BITS + 2, 32, "bits of a printed name")
     texts = printed_name_texts(names)
     ranges = [[pool.intern(name) for name in row] for row in texts]
     data = pool.data()
+    expect(len(data) <= 1 << PRINTED_OFFSET_BITS, "the string pool fits the offset of a printed name")
     rows = []
     for language, row_texts, row_ranges in zip(PRINTED_ROWS, texts, ranges):
         row = []
         for eid, (name, (start, end)) in enumerate(zip(row_texts, row_ranges)):
             encoded = name.encode()
             fact = f"{language} name {name!r} of record {eid}"
-            # What the module writes without a check: one byte per colon, one
-            # lead byte per code point, fields wide enough.
+            # What the module writes without a check: one byte per colon, the
+            # code points from the offset valid UTF-8, their count in its field.
             expect(len(name) >= 3 and name[0] == ":" and name[-1] == ":" and name.count(":") == 2, f"{fact}: colons")
-            expect(end < 1 << 32 and data[start:end] == encoded, f"{fact}: its pool range")
-            expect(len(encoded) <= PRINTED_FIELD_LIMIT, f"{fact}: its bytes fit the field")
-            expect_equal(sum(1 for b in encoded if b & 0xC0 != 0x80), len(name), f"{fact}: lead bytes")
-            row.append((start, len(encoded), len(name), range_class(name)))
+            expect(data[start:end] == encoded, f"{fact}: its pool range")
+            expect(len(name) < 1 << PRINTED_CODE_POINT_BITS, f"{fact}: its code points fit the field")
+            packed = start | len(name) << PRINTED_OFFSET_BITS | range_class(name) << (32 - 2)
+            row.append(cpp_writer.hex_number(packed, 8))
         rows.append(row)
     return rows
 
@@ -204,6 +208,10 @@ def _emit_name_tables(sources, spans, alias_ranges, printed, starts, index_rows,
                 ),
             ],
             [
+                cpp_writer.static_assert_equal("kPrintedOffsetBits", PRINTED_OFFSET_BITS),
+                cpp_writer.static_assert_equal("kPrintedCodePointBits", PRINTED_CODE_POINT_BITS),
+            ],
+            [
                 cpp_writer.declaration(
                     "AliasSpan",
                     "kAliasSpan",
@@ -216,10 +224,8 @@ def _emit_name_tables(sources, spans, alias_ranges, printed, starts, index_rows,
                     "kPrintedName",
                     rows,
                     records,
-                    note="Per language and record, the name that demojize prints: every record has one in every\n"
-                    "language. Range class k: the largest code point is at most "
-                    + ", ".join(f"{k}: {cpp_writer.hex_number(t)}" for k, t in enumerate(RANGE_TOPS))
-                    + ".",
+                    note="Per language and record, the name that demojize prints; every record has one in every\n"
+                    "language. Packed: pool offset, code points, range class (database/name_layout.hpp).",
                 ),
                 cpp_writer.declaration(
                     "std::uint32_t",
@@ -239,7 +245,7 @@ def _emit_name_tables(sources, spans, alias_ranges, printed, starts, index_rows,
         [
             cpp_writer.array("AliasSpan", "kAliasSpan", [records], spans, 4),
             cpp_writer.array("TextRange", "kAliasName", [aliases], alias_ranges, 4),
-            cpp_writer.nested_array("PrintedName", "kPrintedName", [rows, records], printed, 4, labels=PRINTED_ROWS),
+            cpp_writer.nested_array("PrintedName", "kPrintedName", [rows, records], printed, 8, labels=PRINTED_ROWS),
             cpp_writer.array("std::uint32_t", "kLocalizedIndexStart", [cpp_writer.plus(others, 1)], starts, 16),
             cpp_writer.array("LocalizedEntry", "kLocalizedIndex", [index], index_rows, 4),
         ],

@@ -2,6 +2,7 @@
 
 #include "common/debug_check.hpp"
 #include "common/result.hpp"
+#include "common/utf8.hpp"
 #include "database/generated/emoji_columns.hpp"
 #include "database/generated/name_map.hpp"
 #include "database/generated/name_tables.hpp"
@@ -38,8 +39,6 @@ std::size_t printed_row(Language language) {
 }  // namespace
 
 static_assert(generated::kPrintedRowCount == 2 + kOtherLanguageCount);
-// The fields are as wide as the generator checked them against.
-static_assert(sizeof(PrintedName) == 8);
 
 NamesToPrint::NamesToPrint(Language language)
     : row_(generated::kPrintedName[printed_row(language)]), pool_(generated::kStringPool) {}
@@ -51,11 +50,14 @@ std::span<const TextRange> aliases_of(EmojiId id) {
 }
 
 std::optional<std::string_view> emoji_name(EmojiId id, Language language) {
-    const PrintedName& name = generated::kPrintedName[printed_row(language)][checked_id(id)];
-    SCAN_DCHECK(name.start + name.bytes <= generated::kStringPoolSize, "printed name outside the string pool");
+    const NameToPrint name = NamesToPrint(language).name(id);
     // The generator gives every record a name in every language.
-    if (name.bytes == 0) return std::nullopt;
-    return std::string_view{generated::kStringPool + name.start, name.bytes};
+    if (name.code_points == 0) return std::nullopt;
+    std::size_t bytes = 0;
+    for (std::uint32_t n = 0; n < name.code_points; ++n) bytes += utf8::sequence_length(name.utf8[bytes]);
+    SCAN_DCHECK(static_cast<std::size_t>(name.utf8 - generated::kStringPool) + bytes <= generated::kStringPoolSize,
+                "printed name outside the string pool");
+    return std::string_view{name.utf8, bytes};
 }
 
 std::optional<NameTargets> find_in_name_map(std::string_view key) {

@@ -33,25 +33,28 @@ std::optional<std::string_view> emoji_name(EmojiId id, Language language);
 
 // A record's name as demojize prints it, colons included, with its measure.
 struct NameToPrint {
-    std::string_view text;     // UTF-8; as many bytes as code points where it is ASCII
+    const char* utf8;           // valid UTF-8 of code_points code points
     std::uint32_t code_points;  // colons included
-    std::uint32_t range_top;    // of its largest code point: 0x7F, 0xFF, 0xFFFF or 0x10FFFF
+    std::uint32_t range_top;    // of its largest code point: 0x7F (ASCII), 0xFF, 0xFFFF or 0x10FFFF
 };
 
 // The names of one language that demojize prints (those of emoji_name),
 // measured when the tables were generated: a name and its measure are one
-// read of a table ready at load time. Every record has one in every language.
+// 32-bit read of a table ready at load time. Every record has one in every
+// language.
 class NamesToPrint {
 public:
     explicit NamesToPrint(Language language);
 
     SCAN_ALWAYS_INLINE NameToPrint name(EmojiId id) const {
-        const PrintedName& name = row_[checked_id(id)];
-        SCAN_DCHECK(name.range_class < 4, "range class of a printed name");
-        return {{pool_ + name.start, name.bytes}, name.code_points, kRangeTops[name.range_class & 3]};
+        const PrintedName name = row_[checked_id(id)];
+        return {pool_ + (name & kOffsetMask), (name >> kPrintedOffsetBits) & kCodePointMask,
+                kRangeTops[name >> (kPrintedOffsetBits + kPrintedCodePointBits)]};
     }
 
 private:
+    static constexpr std::uint32_t kOffsetMask = (1u << kPrintedOffsetBits) - 1;
+    static constexpr std::uint32_t kCodePointMask = (1u << kPrintedCodePointBits) - 1;
     static constexpr std::uint32_t kRangeTops[4] = {0x7F, 0xFF, 0xFFFF, 0x10FFFF};
 
     const PrintedName* row_;

@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <string>
-#include <string_view>
 
 #include "common/debug_check.hpp"
 #include "common/platform.hpp"
@@ -21,22 +21,42 @@
 
 namespace scan::text {
 
-// Writes the code points of a name's UTF-8 bytes, which are count code points
-// that each fit Out, and returns the end of them. Names are short and valid
-// UTF-8 (the generator checks both), so each is decoded as it is written.
+// Widens count ASCII bytes into units of Out: eight at a time (a fixed copy
+// that the compiler does in a few vector instructions), the last eight
+// overlapping the one before where count is no multiple of eight.
 template <CodeUnit Out>
-SCAN_ALWAYS_INLINE Out* write_name_units(std::string_view utf8, std::size_t count, Out* out) {
-    const auto* in = reinterpret_cast<const std::uint8_t*>(utf8.data());
-    const std::size_t bytes = utf8.size();
-    if (count == bytes) {  // ASCII
+SCAN_ALWAYS_INLINE void widen_ascii(const std::uint8_t* in, std::size_t count, Out* out) {
+    auto eight = [&](std::size_t at) {
+        Out units[8];
+        for (std::size_t k = 0; k < 8; ++k) units[k] = in[at + k];
+        std::memcpy(out + at, units, sizeof(units));
+    };
+    if (count < 8) {
+        for (std::size_t i = 0; i < count; ++i) out[i] = in[i];
+        return;
+    }
+    std::size_t at = 0;
+    for (; at + 8 <= count; at += 8) eight(at);
+    if (at < count) eight(count - 8);
+}
+
+// Writes count code points of a name from their UTF-8, each of which fits
+// Out, and returns the end of them; top is the range top of the largest.
+// Names are short and valid UTF-8 (the generator checks them), so each is
+// decoded as it is written.
+template <CodeUnit Out>
+SCAN_ALWAYS_INLINE Out* write_name_units(const char* utf8, std::size_t count, std::uint32_t top, Out* out) {
+    const auto* in = reinterpret_cast<const std::uint8_t*>(utf8);
+    if (top == 0x7F) {  // ASCII: a byte a code point
         if constexpr (sizeof(Out) == 1) {
             copy_short(in, count, out);
         } else {
-            for (std::size_t i = 0; i < count; ++i) out[i] = in[i];
+            widen_ascii(in, count, out);
         }
         return out + count;
     }
-    for (const std::uint8_t* end = in + bytes; in != end; ++out) {
+    Out* end = out + count;
+    for (; out != end; ++out) {
         const std::uint32_t lead = *in;
         if (lead < 0x80) {
             *out = static_cast<Out>(lead);
@@ -48,8 +68,8 @@ SCAN_ALWAYS_INLINE Out* write_name_units(std::string_view utf8, std::size_t coun
             *out = static_cast<Out>((lead & 0x0F) << 12 | (in[1] & 0x3Fu) << 6 | (in[2] & 0x3Fu));
             in += 3;
         } else {
-            *out = static_cast<Out>((lead & 0x07) << 18 | (in[1] & 0x3Fu) << 12 | (in[2] & 0x3Fu) << 6 |
-                                    (in[3] & 0x3Fu));
+            *out =
+                static_cast<Out>((lead & 0x07) << 18 | (in[1] & 0x3Fu) << 12 | (in[2] & 0x3Fu) << 6 | (in[3] & 0x3Fu));
             in += 4;
         }
     }
@@ -73,11 +93,20 @@ public:
     template <CodeUnit Unit, CodeUnit Out>
     SCAN_ALWAYS_INLINE Out* write(db::EmojiId id, std::span<const Unit>, Out* out) const {
         const db::NameToPrint name = names_.name(id);
-        // The stored names have the default delimiters already.
-        if (colons_) return write_name_units(name.text, name.code_points, out);
-        for (char32_t cp : opening_) *out++ = static_cast<Out>(cp);
+        // The stored names have the default delimiters already: an ASCII one
+        // is copied whole.
+        if (colons_ && name.range_top == 0x7F) return write_name_units(name.utf8, name.code_points, 0x7F, out);
+        if (colons_) {
+            *out++ = ':';
+        } else {
+            for (char32_t cp : opening_) *out++ = static_cast<Out>(cp);
+        }
         // The colons are one byte each.
-        out = write_name_units(name.text.substr(1, name.text.size() - 2), name.code_points - 2, out);
+        out = write_name_units(name.utf8 + 1, name.code_points - 2, name.range_top, out);
+        if (colons_) {
+            *out++ = ':';
+            return out;
+        }
         for (char32_t cp : closing_) *out++ = static_cast<Out>(cp);
         return out;
     }

@@ -22,11 +22,14 @@ inline constexpr std::uint32_t kLocalizedIndexSize = 51389;
 // Bytes of the longest stored name of any language or alias, colons included.
 inline constexpr std::uint32_t kLongestStoredName = 162;
 
+static_assert(kPrintedOffsetBits == 23);
+static_assert(kPrintedCodePointBits == 7);
+
 // Per record, its run of kAliasName; the runs follow EmojiId order without gaps.
 extern const AliasSpan kAliasSpan[kRecordCount];
 extern const TextRange kAliasName[kAliasNameCount];
-// Per language and record, the name that demojize prints: every record has one in every
-// language. Range class k: the largest code point is at most 0: 0x7F, 1: 0xFF, 2: 0xFFFF, 3: 0x10FFFF.
+// Per language and record, the name that demojize prints; every record has one in every
+// language. Packed: pool offset, code points, range class (database/name_layout.hpp).
 extern const PrintedName kPrintedName[kPrintedRowCount][kRecordCount];
 // Block n of kLocalizedIndex is entries kLocalizedIndexStart[n] up to kLocalizedIndexStart[n + 1].
 extern const std::uint32_t kLocalizedIndexStart[kOtherLanguageCount + 1];
