@@ -16,28 +16,34 @@
 #include "database/language.hpp"
 #include "database/name_tables.hpp"
 #include "text/code_unit.hpp"
+#include "text/kernels/convert_units.hpp"
 #include "text/kernels/copy_short.hpp"
 #include "text/match_rewrite.hpp"
+#include "text/simd/block.hpp"
 
 namespace scan::text {
 
-// Widens count ASCII bytes into units of Out: eight at a time (a fixed copy
-// that the compiler does in a few vector instructions), the last eight
-// overlapping the one before where count is no multiple of eight.
+// Widens count ASCII bytes into units of Out: sixteen at a time (one block)
+// from sixteen on, eight at a time (a fixed copy that the compiler does in a
+// few vector instructions) from eight, the last step overlapping the one
+// before where count is no multiple of it.
 template <CodeUnit Out>
 SCAN_ALWAYS_INLINE void widen_ascii(const std::uint8_t* in, std::size_t count, Out* out) {
+    if (count >= 16) {
+        kernels::copy_units<simd::NativeBlock>(in, count, out);
+        return;
+    }
     auto eight = [&](std::size_t at) {
         Out units[8];
         for (std::size_t k = 0; k < 8; ++k) units[k] = in[at + k];
         std::memcpy(out + at, units, sizeof(units));
     };
-    if (count < 8) {
-        for (std::size_t i = 0; i < count; ++i) out[i] = in[i];
+    if (count >= 8) {
+        eight(0);
+        eight(count - 8);
         return;
     }
-    std::size_t at = 0;
-    for (; at + 8 <= count; at += 8) eight(at);
-    if (at < count) eight(count - 8);
+    for (std::size_t i = 0; i < count; ++i) out[i] = in[i];
 }
 
 // Writes count code points of a name from their UTF-8, each of which fits
