@@ -4,6 +4,11 @@ The English names are a column of the emoji table (kEnglishName). The other
 texts go into the same string pool after them: first the alias names in
 record order, then the localized names language by language; a text already in
 the pool is not stored again.
+
+The printed names are the name that demojize writes for each record in each
+language (the English name, the first alias or else the English name, the
+localized name), each with the measure that sizes the result before it is
+written: its bytes, its code points and the range of its largest code point.
 """
 
 from . import aliases as alias_lists
@@ -81,6 +86,61 @@ def localized_index(names, language):
     return entries
 
 
+# The rows of the printed names: these two, then the other languages in column order.
+PRINTED_ROWS = ("en", "alias") + localized_names.OTHER_LANGUAGES
+# The ranges of code points in which a str's form is chosen, by their top:
+# the range class of a name is the index of the first that holds all of it.
+RANGE_TOPS = (0x7F, 0xFF, 0xFFFF, 0x10FFFF)
+# A printed name packed in 32 bits: its pool offset in the low bits, then its
+# code points, then its range class in the top two.
+PRINTED_OFFSET_BITS = 23
+PRINTED_CODE_POINT_BITS = 7
+
+
+def printed_name_texts(names):
+    """Per row of PRINTED_ROWS, the name printed for each record; every record has one in every language."""
+    table = names.table
+    english = list(table.english_name)
+    # The first alias, or the English name where the record has none.
+    alias_lists = [names.aliases.lists[g] for g in table.group_of]
+    alias = [aliases[0] if aliases else name for aliases, name in zip(alias_lists, english)]
+    rows = [english, alias] + [list(column) for column in names.localized.columns]
+    for row, language in zip(rows, PRINTED_ROWS):
+        unnamed = [eid for eid, name in enumerate(row) if name is None]
+        expect_equal(unnamed, [], f"records without a {language} name")
+    return rows
+
+
+def range_class(name):
+    """The index in RANGE_TOPS of the range that holds every code point of name."""
+    top = max(ord(c) for c in name)
+    return next(k for k, limit in enumerate(RANGE_TOPS) if top <= limit)
+
+
+def printed_names(names, pool):
+    """Per row, per record: its printed name packed in 32 bits (see PRINTED_OFFSET_BITS)."""
+    expect_equal(PRINTED_OFFSET_BITS + PRINTED_CODE_POINT_BITS + 2, 32, "bits of a printed name")
+    texts = printed_name_texts(names)
+    ranges = [[pool.intern(name) for name in row] for row in texts]
+    data = pool.data()
+    expect(len(data) <= 1 << PRINTED_OFFSET_BITS, "the string pool fits the offset of a printed name")
+    rows = []
+    for language, row_texts, row_ranges in zip(PRINTED_ROWS, texts, ranges):
+        row = []
+        for eid, (name, (start, end)) in enumerate(zip(row_texts, row_ranges)):
+            encoded = name.encode()
+            fact = f"{language} name {name!r} of record {eid}"
+            # What the module writes without a check: one byte per colon, the
+            # code points from the offset valid UTF-8, their count in its field.
+            expect(len(name) >= 3 and name[0] == ":" and name[-1] == ":" and name.count(":") == 2, f"{fact}: colons")
+            expect(data[start:end] == encoded, f"{fact}: its pool range")
+            expect(len(name) < 1 << PRINTED_CODE_POINT_BITS, f"{fact}: its code points fit the field")
+            packed = start | len(name) << PRINTED_OFFSET_BITS | range_class(name) << (32 - 2)
+            row.append(cpp_writer.hex_number(packed, 8))
+        rows.append(row)
+    return rows
+
+
 def emit(names, pool):
     table = names.table
     record_count = len(table.records)
@@ -91,7 +151,7 @@ def emit(names, pool):
         alias_ranges += [pool.intern(a) for a in names.aliases.lists[table.group_of[eid]]]
         spans.append((first, len(alias_ranges)))
     expect_equal(spans[-1][1], len(alias_ranges), "the alias spans cover the alias names")
-    columns = [[(0, 0) if n is None else pool.intern(n) for n in column] for column in names.localized.columns]
+    printed = printed_names(names, pool)
     blocks = [localized_index(names, n) for n in range(len(localized_names.OTHER_LANGUAGES))]
     expect_equal(
         {localized_names.OTHER_LANGUAGES[n]: len(b) for n, b in enumerate(blocks)},
@@ -117,14 +177,15 @@ def emit(names, pool):
     name_map.check(hashed, targets, name_map.non_keys(targets, sorted(others)))
 
     sources = EMOJI_SOURCES + NAME_SOURCES
-    return _emit_name_tables(sources, spans, alias_ranges, columns, starts, index_rows, longest) | _emit_name_map(
+    return _emit_name_tables(sources, spans, alias_ranges, printed, starts, index_rows, longest) | _emit_name_map(
         sources, hashed, pool
     )
 
 
-def _emit_name_tables(sources, spans, alias_ranges, columns, starts, index_rows, longest):
+def _emit_name_tables(sources, spans, alias_ranges, printed, starts, index_rows, longest):
     languages = localized_names.OTHER_LANGUAGES
     records, others, aliases, index = "kRecordCount", "kOtherLanguageCount", "kAliasNameCount", "kLocalizedIndexSize"
+    rows = "kPrintedRowCount"
     includes = [cpp_writer.generated("emoji_columns.hpp"), "database/name_layout.hpp"]
     return cpp_writer.header_and_source(
         "name_tables",
@@ -135,6 +196,9 @@ def _emit_name_tables(sources, spans, alias_ranges, columns, starts, index_rows,
                 cpp_writer.constant(
                     others, len(languages), note=f"The other languages, in column order: {' '.join(languages)}."
                 ),
+                cpp_writer.constant(
+                    rows, len(PRINTED_ROWS), note=f"The rows of kPrintedName: {' '.join(PRINTED_ROWS)}."
+                ),
                 cpp_writer.constant(aliases, len(alias_ranges)),
                 cpp_writer.constant(index, starts[-1]),
                 cpp_writer.constant(
@@ -142,6 +206,10 @@ def _emit_name_tables(sources, spans, alias_ranges, columns, starts, index_rows,
                     longest,
                     note="Bytes of the longest stored name of any language or alias, colons included.",
                 ),
+            ],
+            [
+                cpp_writer.static_assert_equal("kPrintedOffsetBits", PRINTED_OFFSET_BITS),
+                cpp_writer.static_assert_equal("kPrintedCodePointBits", PRINTED_CODE_POINT_BITS),
             ],
             [
                 cpp_writer.declaration(
@@ -152,11 +220,12 @@ def _emit_name_tables(sources, spans, alias_ranges, columns, starts, index_rows,
                 ),
                 cpp_writer.declaration("TextRange", "kAliasName", aliases),
                 cpp_writer.declaration(
-                    "TextRange",
-                    "kLocalizedName",
-                    others,
+                    "PrintedName",
+                    "kPrintedName",
+                    rows,
                     records,
-                    note="Per language and record, its name; (0, 0) where the language has none.",
+                    note="Per language and record, the name that demojize prints; every record has one in every\n"
+                    "language. Packed: pool offset, code points, range class (database/name_layout.hpp).",
                 ),
                 cpp_writer.declaration(
                     "std::uint32_t",
@@ -176,7 +245,7 @@ def _emit_name_tables(sources, spans, alias_ranges, columns, starts, index_rows,
         [
             cpp_writer.array("AliasSpan", "kAliasSpan", [records], spans, 4),
             cpp_writer.array("TextRange", "kAliasName", [aliases], alias_ranges, 4),
-            cpp_writer.nested_array("TextRange", "kLocalizedName", [others, records], columns, 4, labels=languages),
+            cpp_writer.nested_array("PrintedName", "kPrintedName", [rows, records], printed, 8, labels=PRINTED_ROWS),
             cpp_writer.array("std::uint32_t", "kLocalizedIndexStart", [cpp_writer.plus(others, 1)], starts, 16),
             cpp_writer.array("LocalizedEntry", "kLocalizedIndex", [index], index_rows, 4),
         ],

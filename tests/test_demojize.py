@@ -135,6 +135,26 @@ def test_every_record_has_a_name_in_every_language():
     assert unnamed == []
 
 
+# A character of each form wider than ASCII that begins no emoji: after it, every name of a
+# text is written in that form or a wider one.
+WIDER_FORM_CHARS = {"latin1": "\u00e9", "bmp": "\u4e00", "astral": "\U0001d49c"}
+
+
+@pytest.mark.parametrize("language", _scan.LANGUAGES + ["alias"])
+@pytest.mark.parametrize("form", sorted(WIDER_FORM_CHARS))
+def test_every_name_is_the_same_in_every_wider_form(language, form):
+    # Each record alone gives its name in the narrowest form that holds it; after a wider
+    # character the same names are written into that form, with the stored colons and with
+    # delimiters of that form around them.
+    wide = WIDER_FORM_CHARS[form]
+    emoji = sorted(emoji_sequences())
+    alone = [_scan.demojize(e, language=language) for e in emoji]
+    text = wide + " ".join(emoji)
+    assert _scan.demojize(text, language=language) == wide + " ".join(alone)
+    between = _scan.demojize(text, language=language, delimiters=(wide, wide + wide))
+    assert between == wide + " ".join(wide + name[1:-1] + wide + wide for name in alone)
+
+
 def test_german_names_hold_no_quotation_marks():
     # German quotes with „…“; the names drop both marks. Chinese keeps its paired “…”.
     names = [_scan.demojize(emoji, language="de") for emoji in sorted(emoji_sequences())]

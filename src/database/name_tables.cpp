@@ -2,9 +2,11 @@
 
 #include "common/debug_check.hpp"
 #include "common/result.hpp"
+#include "common/utf8.hpp"
 #include "database/generated/emoji_columns.hpp"
 #include "database/generated/name_map.hpp"
 #include "database/generated/name_tables.hpp"
+#include "database/generated/string_pool.hpp"
 #include "database/generated/variation_flags.hpp"
 #include "database/name_hash.hpp"
 #include "database/name_layout.hpp"
@@ -24,7 +26,22 @@ std::uint8_t checked_other(std::uint8_t index) {
     return index;
 }
 
+// The row of kPrintedName: en, alias, then the other languages in column order.
+std::size_t printed_row(Language language) {
+    switch (language.kind) {
+        case Language::Kind::en: return 0;
+        case Language::Kind::alias: return 1;
+        case Language::Kind::other: return 2 + checked_other(language.index);
+    }
+    internal_failure("unknown language kind");
+}
+
 }  // namespace
+
+static_assert(generated::kPrintedRowCount == 2 + kOtherLanguageCount);
+
+NamesToPrint::NamesToPrint(Language language)
+    : row_(generated::kPrintedName[printed_row(language)]), pool_(generated::kStringPool) {}
 
 std::span<const TextRange> aliases_of(EmojiId id) {
     const AliasSpan& span = generated::kAliasSpan[checked_id(id)];
@@ -33,20 +50,14 @@ std::span<const TextRange> aliases_of(EmojiId id) {
 }
 
 std::optional<std::string_view> emoji_name(EmojiId id, Language language) {
-    id = checked_id(id);
-    switch (language.kind) {
-        case Language::Kind::en: return pool_text(generated::kEnglishName[id]);
-        case Language::Kind::alias: {
-            std::span<const TextRange> aliases = aliases_of(id);
-            return pool_text(aliases.empty() ? generated::kEnglishName[id] : aliases.front());
-        }
-        case Language::Kind::other: {
-            const TextRange& name = generated::kLocalizedName[checked_other(language.index)][id];
-            if (name.start == 0 && name.end == 0) return std::nullopt;
-            return pool_text(name);
-        }
-    }
-    internal_failure("unknown language kind");
+    const NameToPrint name = NamesToPrint(language).name(id);
+    // The generator gives every record a name in every language.
+    if (name.code_points == 0) return std::nullopt;
+    std::size_t bytes = 0;
+    for (std::uint32_t n = 0; n < name.code_points; ++n) bytes += utf8::sequence_length(name.utf8[bytes]);
+    SCAN_DCHECK(static_cast<std::size_t>(name.utf8 - generated::kStringPool) + bytes <= generated::kStringPoolSize,
+                "printed name outside the string pool");
+    return std::string_view{name.utf8, bytes};
 }
 
 std::optional<NameTargets> find_in_name_map(std::string_view key) {

@@ -13,9 +13,12 @@
 #include <span>
 #include <string_view>
 
+#include "common/debug_check.hpp"
+#include "common/platform.hpp"
 #include "database/emoji_table.hpp"
 #include "database/language.hpp"
 #include "database/layout.hpp"
+#include "database/name_layout.hpp"
 
 namespace scan::db {
 
@@ -24,8 +27,39 @@ inline constexpr std::uint32_t kLongestStoredName = 162;
 
 // The record's name in the language, colons included: the English name; the
 // first alias, or the English name for a record without aliases; or the name
-// in the other language, nothing where that language has none.
+// in the other language, nothing where that language has none (the shipped
+// data names every record in every language).
 std::optional<std::string_view> emoji_name(EmojiId id, Language language);
+
+// A record's name as demojize prints it, colons included, with its measure.
+struct NameToPrint {
+    const char* utf8;           // valid UTF-8 of code_points code points
+    std::uint32_t code_points;  // colons included
+    std::uint32_t range_top;    // of its largest code point: 0x7F (ASCII), 0xFF, 0xFFFF or 0x10FFFF
+};
+
+// The names of one language that demojize prints (those of emoji_name),
+// measured when the tables were generated: a name and its measure are one
+// 32-bit read of a table ready at load time. Every record has one in every
+// language.
+class NamesToPrint {
+public:
+    explicit NamesToPrint(Language language);
+
+    SCAN_ALWAYS_INLINE NameToPrint name(EmojiId id) const {
+        const PrintedName name = row_[checked_id(id)];
+        return {pool_ + (name & kOffsetMask), (name >> kPrintedOffsetBits) & kCodePointMask,
+                kRangeTops[name >> (kPrintedOffsetBits + kPrintedCodePointBits)]};
+    }
+
+private:
+    static constexpr std::uint32_t kOffsetMask = (1u << kPrintedOffsetBits) - 1;
+    static constexpr std::uint32_t kCodePointMask = (1u << kPrintedCodePointBits) - 1;
+    static constexpr std::uint32_t kRangeTops[4] = {0x7F, 0xFF, 0xFFFF, 0x10FFFF};
+
+    const PrintedName* row_;
+    const char* pool_;
+};
 
 // The record's aliases in order (the same list for every record of a group).
 std::span<const TextRange> aliases_of(EmojiId id);

@@ -1,65 +1,92 @@
 #pragma once
 
 // Emoji into names: each emoji becomes its name in the chosen language
-// between the caller's delimiters; a record that the language names not
-// stays as it is.
+// between the caller's delimiters.
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <string>
-#include <string_view>
-#include <tuple>
 #include <utility>
-#include <vector>
 
+#include "common/debug_check.hpp"
 #include "common/platform.hpp"
 #include "common/result.hpp"
 #include "database/language.hpp"
+#include "database/name_tables.hpp"
 #include "text/code_unit.hpp"
 #include "text/code_units.hpp"
 #include "text/delimiters.hpp"
 #include "text/emoji_scanner.hpp"
+#include "text/kernels/convert_units.hpp"
 #include "text/kernels/copy_short.hpp"
 #include "text/language_argument.hpp"
 #include "text/match_rewrite.hpp"
+#include "text/simd/block.hpp"
 #include "text/unchanged_copy.hpp"
 
 namespace scan::text {
 
-// Where a name lies in a language's forms: the same in every width.
-struct NameEntry {
-    std::uint32_t offset;  // into the units
-    std::uint32_t length;  // code points with the colons; 0 where the language names not the record
-    std::uint32_t top;     // the range top of the name
-};
-
-// One language's names, colons included, decoded once a process into units
-// of one width, so that a name is measured by one table read and written as
-// one copy. Names that need a wider unit are never written in this width
-// (the result's width holds every code point of it), so their units here are
-// cut and never read.
+// Widens count ASCII bytes into units of Out: sixteen at a time (one block)
+// from sixteen on, eight at a time (a fixed copy that the compiler does in a
+// few vector instructions) from eight, the last step overlapping the one
+// before where count is no multiple of it.
 template <CodeUnit Out>
-class NameForms {
-public:
-    // The forms of a language, built at its first use and kept; thread-safe.
-    static const NameForms& of(db::Language language);
+SCAN_ALWAYS_INLINE void widen_ascii(const std::uint8_t* in, std::size_t count, Out* out) {
+    if (count >= 16) {
+        kernels::copy_units<simd::NativeBlock>(in, count, out);
+        return;
+    }
+    auto eight = [&](std::size_t at) {
+        Out units[8];
+        for (std::size_t k = 0; k < 8; ++k) units[k] = in[at + k];
+        std::memcpy(out + at, units, sizeof(units));
+    };
+    if (count >= 8) {
+        eight(0);
+        eight(count - 8);
+        return;
+    }
+    for (std::size_t i = 0; i < count; ++i) out[i] = in[i];
+}
 
-    explicit NameForms(db::Language language);
-
-    const NameEntry& entry(db::EmojiId id) const { return entries_[id]; }
-
-    // Writes the name's code points [from, from + count) of entry.
-    SCAN_ALWAYS_INLINE Out* write(const NameEntry& entry, std::size_t from, std::size_t count, Out* out) const {
-        copy_short(units_.data() + entry.offset + from, count, out);
+// Writes count code points of a name from their UTF-8, each of which fits
+// Out, and returns the end of them; top is the range top of the largest.
+// Names are short and valid UTF-8 (the generator checks them), so each is
+// decoded as it is written.
+template <CodeUnit Out>
+SCAN_ALWAYS_INLINE Out* write_name_units(const char* utf8, std::size_t count, std::uint32_t top, Out* out) {
+    const auto* in = reinterpret_cast<const std::uint8_t*>(utf8);
+    if (top == 0x7F) {  // ASCII: a byte a code point
+        if constexpr (sizeof(Out) == 1) {
+            copy_short(in, count, out);
+        } else {
+            widen_ascii(in, count, out);
+        }
         return out + count;
     }
-
-private:
-    std::vector<NameEntry> entries_;
-    std::vector<Out> units_;
-};
+    Out* end = out + count;
+    for (; out != end; ++out) {
+        const std::uint32_t lead = *in;
+        if (lead < 0x80) {
+            *out = static_cast<Out>(lead);
+            in += 1;
+        } else if (lead < 0xE0) {
+            *out = static_cast<Out>((lead & 0x1F) << 6 | (in[1] & 0x3Fu));
+            in += 2;
+        } else if (lead < 0xF0) {
+            *out = static_cast<Out>((lead & 0x0F) << 12 | (in[1] & 0x3Fu) << 6 | (in[2] & 0x3Fu));
+            in += 3;
+        } else {
+            *out =
+                static_cast<Out>((lead & 0x07) << 18 | (in[1] & 0x3Fu) << 12 | (in[2] & 0x3Fu) << 6 | (in[3] & 0x3Fu));
+            in += 4;
+        }
+    }
+    return out;
+}
 
 // The inserter of MatchRewrite for demojize.
 class NameInserter {
@@ -68,45 +95,36 @@ public:
     NameInserter(db::Language language, std::u32string opening, std::u32string closing);
 
     template <CodeUnit Unit>
-    SCAN_ALWAYS_INLINE Result<Insertion> measure(db::EmojiId id, std::span<const Unit> emoji) const {
-        const auto& name = measures_.entry(id);
-        if (name.length == 0) return Insertion{emoji.size(), range_top_of(emoji, 0x10FFFF)};
-        return Insertion{name.length - 2 + delimiters_.length, std::max(name.top, delimiters_.top)};
+    SCAN_ALWAYS_INLINE Result<Insertion> measure(db::EmojiId id, std::span<const Unit>) const {
+        const db::NameToPrint name = names_.name(id);
+        // Every record has a name with its two colons in every language.
+        SCAN_DCHECK(name.code_points > 2, "record without a name");
+        return Insertion{name.code_points - 2 + delimiters_.length, std::max(name.range_top, delimiters_.top)};
     }
 
     template <CodeUnit Unit, CodeUnit Out>
-    SCAN_ALWAYS_INLINE Out* write(db::EmojiId id, std::span<const Unit> emoji, Out* out) const {
-        const NameForms<Out>& forms = forms_in<Out>();
-        // Every width has the same entries: the one that measure read is in
-        // the cache still.
-        const auto& name = measures_.entry(id);
-        if (name.length == 0) {
-            copy_units(emoji.data(), emoji.size(), out);
-            return out + emoji.size();
+    SCAN_ALWAYS_INLINE Out* write(db::EmojiId id, std::span<const Unit>, Out* out) const {
+        const db::NameToPrint name = names_.name(id);
+        // The stored names have the default delimiters already: an ASCII one
+        // is copied whole.
+        if (colons_ && name.range_top == 0x7F) return write_name_units(name.utf8, name.code_points, 0x7F, out);
+        if (colons_) {
+            *out++ = ':';
+        } else {
+            for (char32_t cp : opening_) *out++ = static_cast<Out>(cp);
         }
-        // The stored names have the default delimiters already.
-        if (colons_) return forms.write(name, 0, name.length, out);
-        for (char32_t cp : opening_) *out++ = static_cast<Out>(cp);
-        out = forms.write(name, 1, name.length - 2, out);
+        // The colons are one byte each.
+        out = write_name_units(name.utf8 + 1, name.code_points - 2, name.range_top, out);
+        if (colons_) {
+            *out++ = ':';
+            return out;
+        }
         for (char32_t cp : closing_) *out++ = static_cast<Out>(cp);
         return out;
     }
 
 private:
-    // The forms of the result's width, taken at the first write.
-    template <CodeUnit Out>
-    SCAN_ALWAYS_INLINE const NameForms<Out>& forms_in() const {
-        const NameForms<Out>*& forms = std::get<const NameForms<Out>*>(forms_);
-        if (!forms) [[unlikely]]
-            forms = &NameForms<Out>::of(language_);
-        return *forms;
-    }
-
-    db::Language language_;
-    // Every name's measure is in the 1-byte forms, the smallest.
-    const NameForms<std::uint8_t>& measures_;
-    mutable std::tuple<const NameForms<std::uint8_t>*, const NameForms<std::uint16_t>*, const NameForms<std::uint32_t>*>
-        forms_{};
+    db::NamesToPrint names_;
     std::u32string opening_;
     std::u32string closing_;
     bool colons_;

@@ -15,16 +15,22 @@ namespace scan::db::generated {
 
 // The other languages, in column order: es ja ko pt it fr de fa id zh ru tr ar.
 inline constexpr std::uint32_t kOtherLanguageCount = 13;
+// The rows of kPrintedName: en alias es ja ko pt it fr de fa id zh ru tr ar.
+inline constexpr std::uint32_t kPrintedRowCount = 15;
 inline constexpr std::uint32_t kAliasNameCount = 2930;
 inline constexpr std::uint32_t kLocalizedIndexSize = 51389;
 // Bytes of the longest stored name of any language or alias, colons included.
 inline constexpr std::uint32_t kLongestStoredName = 162;
 
+static_assert(kPrintedOffsetBits == 23);
+static_assert(kPrintedCodePointBits == 7);
+
 // Per record, its run of kAliasName; the runs follow EmojiId order without gaps.
 extern const AliasSpan kAliasSpan[kRecordCount];
 extern const TextRange kAliasName[kAliasNameCount];
-// Per language and record, its name; (0, 0) where the language has none.
-extern const TextRange kLocalizedName[kOtherLanguageCount][kRecordCount];
+// Per language and record, the name that demojize prints; every record has one in every
+// language. Packed: pool offset, code points, range class (database/name_layout.hpp).
+extern const PrintedName kPrintedName[kPrintedRowCount][kRecordCount];
 // Block n of kLocalizedIndex is entries kLocalizedIndexStart[n] up to kLocalizedIndexStart[n + 1].
 extern const std::uint32_t kLocalizedIndexStart[kOtherLanguageCount + 1];
 // Per language, the names of the primary records, sorted by their bytes.
