@@ -6,9 +6,8 @@
 #include "binding/native_text.hpp"
 #include "binding/results.hpp"
 #include "text/demojize.hpp"
-#include "text/emoji_scanner.hpp"
+#include "text/emoji_source.hpp"
 #include "text/language_argument.hpp"
-#include "text/match_rewrite.hpp"
 
 namespace scan::binding {
 
@@ -26,7 +25,7 @@ PyObject* demojize_entry(PyObject*, PyObject* const* args, Py_ssize_t nargsf, Py
         }
         if (!text::may_need_scan(text.top)) return copy_of_str(text.str);
         const text::NameInserter names(language.value(), std::move(delimiters.opening), std::move(delimiters.closing));
-        return rewritten_matches(text, names);
+        return rewritten<text::EmojiSource>(text, names);
     });
 }
 

@@ -13,7 +13,7 @@ namespace scan::binding {
 PyObject* emojize_entry(PyObject*, PyObject* const* args, Py_ssize_t nargsf, PyObject* kwnames) {
     return call_bound(kEmojize, args, nargsf, kwnames, [](const Slots& slots) -> PyObject* {
         // Names can stand in any text, so none is settled without the scan,
-        // which reads the str in its own form and plans the result str.
+        // which reads the str in its own form and writes the result str.
         NativeText text;
         std::u32string language;
         text::Delimiters delimiters;
@@ -25,10 +25,8 @@ PyObject* emojize_entry(PyObject*, PyObject* const* args, Py_ssize_t nargsf, PyO
         Result<text::EmojizeSettings> settings = text::parse_emojize_settings(
             language, std::move(delimiters), variant ? std::optional<std::u32string_view>(*variant) : std::nullopt);
         if (!settings.ok()) return raise(settings.error());
-        return text.visit([&](auto units) -> PyObject* {
-            text::EmojizeRewrite rewrite(units, settings.value());
-            return rewritten_str(text, rewrite);
-        });
+        text::EmojiInserter emoji(settings.value().variant);
+        return rewritten<text::NameSource>(text, emoji, settings.value());
     });
 }
 

@@ -16,7 +16,7 @@
 #include "binding/results.hpp"
 #include "common/result.hpp"
 #include "text/code_unit.hpp"
-#include "text/match_rewrite.hpp"
+#include "text/rewrite.hpp"
 
 namespace scan::binding {
 
@@ -98,22 +98,7 @@ decltype(auto) visit_units(PyObject* str, Operation operation) {
     }
 }
 
-// The new str that rewrite makes of text: in the narrowest form that holds
-// it, as the interpreter's own strs are; a copy of the argument when nothing
-// changes. rewrite tells found_any(), result_length() and
-// result_range_top(text top), and writes the result with write(units).
-template <class Rewrite>
-PyObject* rewritten_str(const NativeText& text, const Rewrite& rewrite) {
-    if (!rewrite.found_any()) return copy_of_str(text.str);
-    auto length = static_cast<Py_ssize_t>(rewrite.result_length());
-    // Owned until returned: the write may still throw (a failed allocation).
-    PyRef out(created(PyUnicode_New(length, rewrite.result_range_top(text.top))));
-    if (!out) return nullptr;
-    visit_units(out.get(), [&](auto* units) { rewrite.write(units); });
-    return out.release();
-}
-
-// The sink of text/match_rewrite.hpp over a result str: a new str, owned until
+// The sink of text/rewrite.hpp over a result str: a new str, owned until
 // taken, resized in place (a realloc, which moves a large block by remapping
 // its pages, with no copy) and moved into a new str when a wider form is
 // needed, since the interpreter keeps each form in a layout of its own. Every
@@ -139,14 +124,18 @@ private:
     PyRef str_;
 };
 
-// The str that the match rewrite of text with inserter makes: the result, or
-// nullptr with the text's surrogate error or the rewrite's own error raised.
-template <class Inserter>
-PyObject* rewritten_matches(const NativeText& text, Inserter& inserter) {
+// The str that the rewrite of text makes, with the source Source<Unit>(units,
+// source_arguments...) over its units and inserter: the result, or nullptr
+// with the text's surrogate error or the rewrite's own error raised.
+template <template <text::CodeUnit> class Source, class Inserter, class... SourceArguments>
+PyObject* rewritten(const NativeText& text, Inserter& inserter, const SourceArguments&... source_arguments) {
     return text.visit([&](auto units) -> PyObject* {
+        using Unit = typename decltype(units)::value_type;
+        Source<Unit> source(units, source_arguments...);
         StrSink result;
         Status status = Done{};
-        switch (text::rewrite_matches(units, inserter, result, status)) {
+        switch (
+            text::rewrite_text(units, text.top, source, inserter, result, text::default_room(units.size()), status)) {
             case text::RewriteEnd::written: return result.take();
             case text::RewriteEnd::surrogate: return raise_surrogate_error(text);
             case text::RewriteEnd::failed: break;

@@ -8,8 +8,7 @@
 #include "binding/native_text.hpp"
 #include "binding/py_ref.hpp"
 #include "binding/results.hpp"
-#include "text/emoji_scanner.hpp"
-#include "text/match_rewrite.hpp"
+#include "text/emoji_source.hpp"
 #include "text/replace_emoji.hpp"
 
 namespace scan::binding {
@@ -52,7 +51,7 @@ private:
 template <class Inserter>
 PyObject* replace_with(const NativeText& text, Inserter& inserter) {
     if (!text::may_need_scan(text.top)) return copy_of_str(text.str);
-    return rewritten_matches(text, inserter);
+    return rewritten<text::EmojiSource>(text, inserter);
 }
 
 }  // namespace

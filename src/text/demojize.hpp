@@ -19,7 +19,7 @@
 #include "text/code_unit.hpp"
 #include "text/code_units.hpp"
 #include "text/kernels/copy_short.hpp"
-#include "text/match_rewrite.hpp"
+#include "text/rewrite.hpp"
 
 namespace scan::text {
 
@@ -56,7 +56,7 @@ private:
     std::vector<Out> units_;
 };
 
-// The inserter of MatchRewrite for demojize.
+// The inserter of rewrite.hpp for demojize.
 class NameInserter {
 public:
     // The delimiters are code points, used as given.

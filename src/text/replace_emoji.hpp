@@ -1,7 +1,7 @@
 #pragma once
 
 // Replacing every emoji of a text, with the text between emoji copied
-// without its stray variation selectors (match_rewrite.hpp).
+// without its stray variation selectors (rewrite.hpp).
 
 #include <cstddef>
 #include <span>
@@ -9,11 +9,11 @@
 #include "common/result.hpp"
 #include "text/code_unit.hpp"
 #include "text/code_units.hpp"
-#include "text/match_rewrite.hpp"
+#include "text/rewrite.hpp"
 
 namespace scan::text {
 
-// The inserter of MatchRewrite that puts the same text in place of every
+// The inserter of rewrite.hpp that puts the same text in place of every
 // emoji, as it is (selectors in it stay).
 class FixedInserter {
 public:

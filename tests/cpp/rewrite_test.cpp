@@ -14,6 +14,7 @@
 #include "database/name_tables.hpp"
 #include "support/utf8_entry.hpp"
 #include "text/demojize.hpp"
+#include "text/emoji_source.hpp"
 #include "text/replace_emoji.hpp"
 
 #include "support/check.hpp"
@@ -61,13 +62,16 @@ void check_text(const std::u32string& text, const std::string& what) {
         const scan::text::FixedInserter fixed{scan::text::AnyUnits(std::span<const std::uint32_t>(units))};
         std::u32string replaced = rebuilt(text, [&](scan::db::EmojiId) { return replacement; });
         scan::test::for_each_form(text, [&](auto form) {
-            scan::test::check(scan::test::utf8_entry::rewrite_units(form, fixed).text == replaced,
+            scan::test::check(scan::test::utf8_entry::rewrite_units<scan::text::EmojiSource>(
+                                  form, scan::text::default_room(form.size()), fixed)
+                                      .text == replaced,
                               what + ": replaced by " + std::to_string(replacement.size()) + " code points in " +
                                   std::to_string(sizeof(form[0])) + "-byte units");
         });
     }
     scan::test::for_each_form(text, [&](auto form) {
-        scan::test::utf8_entry::Rewritten rewritten = scan::test::utf8_entry::rewrite_units(form, names);
+        scan::test::utf8_entry::Rewritten rewritten = scan::test::utf8_entry::rewrite_units<scan::text::EmojiSource>(
+            form, scan::text::default_room(form.size()), names);
         const std::string where = what + ": demojized in " + std::to_string(sizeof(form[0])) + "-byte units";
         scan::test::check(rewritten.text == named, where);
         // Every name is longer than its emoji, so a long text outgrows the room first given.
