@@ -134,8 +134,8 @@ PyObject* rewritten(const NativeText& text, Inserter& inserter, const SourceArgu
         Source<Unit> source(units, source_arguments...);
         StrSink result;
         Status status = Done{};
-        switch (
-            text::rewrite_text(units, text.top, source, inserter, result, text::default_room(units.size()), status)) {
+        switch (text::rewrite_text(units, text.top, source, inserter, result, Source<Unit>::first_room(units.size()),
+                                   status)) {
             case text::RewriteEnd::written: return result.take();
             case text::RewriteEnd::surrogate: return raise_surrogate_error(text);
             case text::RewriteEnd::failed: break;

@@ -4,6 +4,7 @@
 // the scanner finds is replaced, and every variation selector outside all
 // emoji is dropped.
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 
@@ -19,6 +20,10 @@ class EmojiSource {
 public:
     // The scanner knows the range of all it passed without stopping.
     static constexpr bool kKnowsKeptTop = true;
+
+    // Half as much again as the text: a name is a little longer than its
+    // emoji, so that room holds most texts that demojize.
+    static constexpr std::size_t first_room(std::size_t text_size) { return text_size + text_size / 2; }
 
     // The text must outlive the source.
     explicit EmojiSource(std::span<const Unit> text) : scanner_(text, Stops::selectors_too) {}

@@ -51,6 +51,13 @@ public:
     // It reads no more of the kept text than its searches do.
     static constexpr bool kKnowsKeptTop = false;
 
+    // Three quarters of the text: an emoji is shorter than its name, so a
+    // text with names gives a shorter result, which this room holds or
+    // outgrows once. A room larger than the result would be shrunk at the
+    // end, and the allocator, which learns the sizes of large blocks from
+    // those freed, would map the next call's larger room anew.
+    static constexpr std::size_t first_room(std::size_t text_size) { return text_size - text_size / 4; }
+
     // The text and the settings must outlive the source.
     NameSource(std::span<const Unit> text, const EmojizeSettings& settings);
     NameSource(const NameSource&) = delete;

@@ -11,6 +11,11 @@
 // the form in which the interpreter keeps every str.
 //
 // A source over a text, for the rewrite of that text:
+//   static std::size_t first_room(std::size_t text_size);
+//     the room a result is best first given, in units: a result that outgrows
+//     it grows geometrically, which past a few hundred KB is a copy of all
+//     written so far; room never written is never touched, and the finish
+//     gives it back. A smaller room takes the same path as a long result does.
 //   RewriteStep next();                    the next stretch, after the last one
 //   static constexpr bool kKnowsKeptTop;   whether it knows the range of the kept text:
 //   bool kept_beyond(std::uint32_t top) const;
@@ -86,13 +91,6 @@ enum class RewriteEnd : std::uint8_t {
     failed,     // the inserter or the sink failed: see the status
 };
 
-// The room a result is first given: half as much again as the text, so that
-// a result a little longer than its text (names a little longer than their
-// emoji) needs no growth, which past a few hundred KB is a copy of all
-// written so far. Room never written is never touched, and the finish gives
-// it back. A smaller room takes the same path as a long result does.
-constexpr std::size_t default_room(std::size_t text_size) { return text_size + text_size / 2; }
-
 template <CodeUnit Unit, class Source, class Inserter, class Sink>
 class TextRewrite {
 public:
@@ -102,15 +100,17 @@ public:
     // must outlive the rewrite.
     TextRewrite(std::span<const Unit> text, std::uint32_t text_top, Source& source, Inserter& inserter, Sink& sink)
         : text_(text), text_top_(text_top), source_(source), inserter_(inserter), sink_(sink) {
-        SCAN_DCHECK(range_top_of(text, 0x10FFFF) <= text_top && text_top <= kTextTop, "a code point of the text beyond its range top");
+        SCAN_DCHECK(range_top_of(text, 0x10FFFF) <= text_top && text_top <= kTextTop,
+                    "a code point of the text beyond its range top");
     }
 
     // Writes the result into the sink, first given room units; runs once.
     RewriteEnd run(std::size_t room) {
-        capacity_ = std::max<std::size_t>(room, 1);
         Insertion insertion;
         RewriteStep step = source_.next();
         if (!measure(step, insertion)) return end_;
+        // A text with nothing to replace or drop is its own result.
+        capacity_ = std::max<std::size_t>(step.what == Stretch::end ? text_.size() : room, 1);
         const std::uint32_t top = needed_top<0x7F>(step, insertion);
         if (!sink_.start(capacity_, top)) return failed(Error::python_raised());
         return write_from(top, step, insertion);
@@ -173,7 +173,8 @@ private:
                     if (source_.kept_beyond(kTop)) [[unlikely]]
                         top = std::max(top, source_.kept_top());
                 } else {
-                    top = std::max(top, range_top_of(text_.subspan(copied_from_, step.start - copied_from_), text_top_));
+                    top =
+                        std::max(top, range_top_of(text_.subspan(copied_from_, step.start - copied_from_), text_top_));
                 }
             }
         }

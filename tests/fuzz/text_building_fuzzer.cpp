@@ -136,7 +136,7 @@ void check_demojize(std::string_view text, std::u32string_view code_points,
 
     const text::NameInserter names(*language, entry::decode(opening), entry::decode(closing));
     test::for_each_form(code_points, [&](auto units) {
-        for (std::size_t room : {text::default_room(units.size()), std::size_t{1}}) {
+        for (std::optional<std::size_t> room : {std::optional<std::size_t>(), std::optional<std::size_t>(1)}) {
             entry::Rewritten rewritten = entry::rewrite_units<text::EmojiSource>(units, room, names);
             SCAN_REQUIRE(rewritten.end == text::RewriteEnd::written);
             SCAN_REQUIRE(test::utf8_of(rewritten.text) == expected);
@@ -154,7 +154,7 @@ void check_fixed(std::u32string_view code_points, const std::vector<text::EmojiM
     auto check_with = [&](text::AnyUnits replacement_units) {
         const text::FixedInserter inserter(replacement_units);
         test::for_each_form(code_points, [&](auto units) {
-            for (std::size_t room : {text::default_room(units.size()), std::size_t{1}}) {
+            for (std::optional<std::size_t> room : {std::optional<std::size_t>(), std::optional<std::size_t>(1)}) {
                 entry::Rewritten rewritten = entry::rewrite_units<text::EmojiSource>(units, room, inserter);
                 SCAN_REQUIRE(rewritten.end == text::RewriteEnd::written);
                 SCAN_REQUIRE(test::utf8_of(rewritten.text) == expected);

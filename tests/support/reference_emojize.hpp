@@ -102,7 +102,7 @@ inline std::vector<std::string> emojize_in_every_form(std::string_view text, std
     std::vector<std::string> results;
     text::EmojiInserter emoji(settings.value().variant);
     for_each_form(decode(text), [&](auto units) {
-        for (std::size_t room : {text::default_room(units.size()), std::size_t{1}}) {
+        for (std::optional<std::size_t> room : {std::optional<std::size_t>(), std::optional<std::size_t>(1)}) {
             utf8_entry::Rewritten rewritten =
                 utf8_entry::rewrite_units<text::NameSource>(units, room, emoji, settings.value());
             SCAN_REQUIRE(rewritten.end == text::RewriteEnd::written);

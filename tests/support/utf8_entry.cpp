@@ -191,8 +191,7 @@ Result<std::string> emojize(std::string_view text, std::string_view language_cod
     if (!settings.ok()) return settings.error();
     EmojiInserter emoji(settings.value().variant);
     return NarrowestUnits(text).visit([&](auto units) -> Result<std::string> {
-        Rewritten rewritten =
-            rewrite_units<NameSource>(units, room.value_or(default_room(units.size())), emoji, settings.value());
+        Rewritten rewritten = rewrite_units<NameSource>(units, room, emoji, settings.value());
         SCAN_REQUIRE(rewritten.end == RewriteEnd::written);
         return encode_code_points(rewritten.text);
     });
@@ -205,7 +204,7 @@ Result<std::string> demojize(std::string_view text, std::string_view language_co
     Delimiters pair = delimiters_of(delimiters);
     const NameInserter names(language.value(), pair.opening, pair.closing);
     return NarrowestUnits(text).visit([&](auto units) -> Result<std::string> {
-        Rewritten rewritten = rewrite_units<EmojiSource>(units, default_room(units.size()), names);
+        Rewritten rewritten = rewrite_units<EmojiSource>(units, std::nullopt, names);
         SCAN_REQUIRE(rewritten.end == RewriteEnd::written);
         return encode_code_points(rewritten.text);
     });
@@ -214,7 +213,7 @@ Result<std::string> demojize(std::string_view text, std::string_view language_co
 Result<std::string> replace_emoji(std::string_view text, Replacer& replacer) {
     return NarrowestUnits(text).visit([&](auto units) -> Result<std::string> {
         ReplacerInserter inserter(replacer);
-        Rewritten rewritten = rewrite_units<EmojiSource>(units, default_room(units.size()), inserter);
+        Rewritten rewritten = rewrite_units<EmojiSource>(units, std::nullopt, inserter);
         if (rewritten.end == RewriteEnd::failed) return rewritten.status.error();
         SCAN_REQUIRE(rewritten.end == RewriteEnd::written);
         return encode_code_points(rewritten.text);

@@ -94,15 +94,17 @@ struct Rewritten {
 
 // Runs the rewrite of units, with the source Source<Unit>(units,
 // source_arguments...) and inserter, into a UnitsSink first given room units
-// (a small room makes the result grow early and often); a written result must
-// be in the narrowest form that holds it.
+// (by default the source's first room; a small room makes the result grow
+// early and often); a written result must be in the narrowest form that holds
+// it.
 template <template <text::CodeUnit> class Source, text::CodeUnit Unit, class Inserter, class... SourceArguments>
-Rewritten rewrite_units(std::span<const Unit> units, std::size_t room, Inserter& inserter,
+Rewritten rewrite_units(std::span<const Unit> units, std::optional<std::size_t> room, Inserter& inserter,
                         const SourceArguments&... source_arguments) {
     Source<Unit> source(units, source_arguments...);
     UnitsSink sink;
     Rewritten out;
-    out.end = text::rewrite_text(units, text::range_top_of(units, 0x10FFFF), source, inserter, sink, room, out.status);
+    out.end = text::rewrite_text(units, text::range_top_of(units, 0x10FFFF), source, inserter, sink,
+                                 room.value_or(Source<Unit>::first_room(units.size())), out.status);
     if (out.end != text::RewriteEnd::written) return out;
     out.text = sink.result();
     out.top = sink.top();
