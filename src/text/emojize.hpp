@@ -51,12 +51,11 @@ public:
     // It reads no more of the kept text than its searches do.
     static constexpr bool kKnowsKeptTop = false;
 
-    // Three quarters of the text: an emoji is shorter than its name, so a
-    // text with names gives a shorter result, which this room holds or
-    // outgrows once. A room larger than the result would be shrunk at the
-    // end, and the allocator, which learns the sizes of large blocks from
-    // those freed, would map the next call's larger room anew.
-    static constexpr std::size_t first_room(std::size_t text_size) { return text_size - text_size / 4; }
+    // The text's length: an emoji is shorter than its name, so that room
+    // holds nearly every result (a text without names exactly), and the
+    // finish gives back what a shorter one leaves; outgrowing a large room
+    // costs a copy of it, giving back costs none.
+    static constexpr std::size_t first_room(std::size_t text_size) { return text_size; }
 
     // The text and the settings must outlive the source.
     NameSource(std::span<const Unit> text, const EmojizeSettings& settings);
