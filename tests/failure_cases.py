@@ -39,9 +39,9 @@ def widening(emoji):
 failing = {}.__getitem__
 
 
-# An emojize text dense in names (over 4096 of them, more than one per 16 units), whose result
-# is measured by one scan and written by a second.
-DENSE_NAMES = ":dog:" * 5000
+# An emojize text dense in names whose last name is the first to need a longer key and a longer
+# emoji than those before it: the buffers of the scan grow while the result str is held.
+DENSE_NAMES = ":dog:" * 5000 + ":thumbs_up_medium_skin_tone:"
 
 # (function, arguments): each call is made with new objects, so nothing a previous call cached
 # (UTF-8 forms) spares an allocation. The arguments are built before the failure is armed.

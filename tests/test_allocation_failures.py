@@ -6,7 +6,7 @@ module) replaces operator new, so that in a process of its own each call of
 failure_cases.CALLS, and the exec step, is made with its n-th C++ allocation failing, for every
 n until the call no longer reaches the failure (inject/new_failure_sweep.py). Then the traced
 memory must stay flat over repeated failures of emojize on a text dense in names, whose result
-str is made before its second scan writes it.
+str is held when the buffers of its scan grow.
 """
 
 import json
@@ -21,7 +21,7 @@ import _scan
 import failure_cases
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-# The result of the dense emojize call: one 4-byte unit per name.
+# The result of the dense emojize call: one 4-byte unit per name (and two for the last).
 DENSE_RESULT_BYTES = 4 * failure_cases.DENSE_NAMES.count(":dog:")
 
 
@@ -72,10 +72,10 @@ def sweep(tmp_path_factory):
 
 
 def test_the_preloaded_operator_new_is_the_modules(sweep):
-    # emojize allocates its settings, buffers and plan with operator new: a shim that is not
-    # used would find no failure point and pass everything.
-    assert sweep["dense_points"] > 5
-    assert sum(points for points, _ in sweep["calls"].values()) > 50
+    # emojize allocates its delimiters' units and the buffers of its scan with operator new: a
+    # shim that is not used would find no failure point and pass everything.
+    assert sweep["dense_points"] >= 5
+    assert sum(points for points, _ in sweep["calls"].values()) > 40
 
 
 def test_calls_fail_only_with_memory_error(sweep):
@@ -85,5 +85,5 @@ def test_calls_fail_only_with_memory_error(sweep):
 
 
 def test_repeated_failures_leave_memory_flat(sweep):
-    # A result str lost on each failure of the second scan would be DENSE_RESULT_BYTES a round.
+    # A result str lost on each failure while it is held would be DENSE_RESULT_BYTES a round.
     assert sweep["growth"] < sweep["leak_rounds"] * DENSE_RESULT_BYTES / 4, sweep["growth"]

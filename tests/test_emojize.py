@@ -145,9 +145,9 @@ def test_result_takes_the_narrowest_form(text, keywords, expected):
 
 
 # Texts with many names, as dense as names can stand, and the same names far
-# apart: both give each name's emoji, in the narrowest form. (A call holds its
-# list of replacements only for a text with few names for its length; a denser
-# one is scanned once to measure the result and once to write it.)
+# apart: both give each name's emoji, in the narrowest form. (The result is
+# written while the names are found; where they stand far apart, it outgrows
+# the room it is first given.)
 @pytest.mark.parametrize(
     "piece, keywords, emitted",
     [

@@ -1,9 +1,10 @@
-"""demojize and replace_emoji write their result while they scan, starting in the narrowest
-form (ASCII) and moving to a wider one (Latin-1, 2-byte, 4-byte) at the first piece that needs
-it. Every change of form, at the start, in the middle and at the end of a text, caused by each
-kind of piece that reaches the result: a copied stretch, a name, a delimiter, a fixed
-replacement and a callable's str. The result must equal a plain rebuild from emoji_list and be
-the str the interpreter itself would make of it, in its narrowest form."""
+"""demojize, replace_emoji and emojize write their result while they scan, starting in the
+narrowest form (ASCII) and moving to a wider one (Latin-1, 2-byte, 4-byte) at the first piece
+that needs it. Every change of form, at the start, in the middle and at the end of a text,
+caused by each kind of piece that reaches the result: a copied stretch, a name, a delimiter, a
+fixed replacement, a callable's str and an emoji that replaces a name. The result must equal a
+plain rebuild (from emoji_list, or by replacing each name) and be the str the interpreter itself
+would make of it, in its narrowest form."""
 
 import sys
 
@@ -198,3 +199,40 @@ def test_a_callable_that_fails_after_the_result_widened():
         _scan.replace_emoji(WIDENED_AND_GROWN, returns_bytes)
     assert str(error.value) == "'bytes' object is not an instance of 'str'"
     assert len(calls) == 3061
+
+
+# emojize keeps all the text but the names it finds. The kept text can be wider than every emoji
+# that replaces a name (U+231A watch and the copyright sign with U+FE0F are 2-byte): its widest
+# character, only at the start, in the middle, at the end, or after every name, sets the form,
+# however many names come before it. No name here overlaps another, so replacing each one is the
+# plain rebuild.
+EMOJI_OF_NAME = {":watch:": "\u231a", ":copyright:": "\xa9\ufe0f", ":dog:": "\U0001f415"}
+KEPT_WIDEST = {"latin1": "\u00e9", "bmp": "\u4e00", "astral": "\U0001d400"}
+
+
+def kept_around(name, widest, position, count):
+    if position == "start":
+        return widest + name * count
+    if position == "middle":
+        return name * count + widest + name * count
+    if position == "end":
+        return name * count + widest
+    return (name + widest) * count
+
+
+@pytest.mark.parametrize("count", [1, 2, 100, 5000])
+@pytest.mark.parametrize("position", ["start", "middle", "end", "after every name"])
+@pytest.mark.parametrize("widest", KEPT_WIDEST.values(), ids=KEPT_WIDEST.keys())
+@pytest.mark.parametrize("name", EMOJI_OF_NAME)
+def test_emojize_kept_text_sets_the_form(name, widest, position, count):
+    text = kept_around(name, widest, position, count)
+    assert_canonical(_scan.emojize(text), text.replace(name, EMOJI_OF_NAME[name]))
+
+
+@pytest.mark.parametrize("count", [1, 5000])
+@pytest.mark.parametrize("widest", KEPT_WIDEST.values(), ids=KEPT_WIDEST.keys())
+def test_emojize_kept_text_between_found_and_missed_names(widest, count):
+    # Names not found stay, delimiters and all, as kept text; the widest character may stand in one.
+    text = (":watch::no_such" + widest + ":" + ":watch:") * count
+    expected = ("\u231a:no_such" + widest + ":\u231a") * count
+    assert_canonical(_scan.emojize(text), expected)

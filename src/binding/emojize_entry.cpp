@@ -1,6 +1,7 @@
 // emojize: names into emoji.
 
 #include <optional>
+#include <utility>
 
 #include "binding/functions.hpp"
 #include "binding/native_text.hpp"
@@ -11,13 +12,12 @@ namespace scan::binding {
 
 PyObject* Emojize::run() {
     // Names can stand in any text, so none is settled without the scan,
-    // which reads the str in its own form and plans the result str.
+    // which reads the str in its own form and writes the result str.
     Result<text::EmojizeSettings> settings = text::parse_emojize_settings(
         language, std::move(delimiters), variant ? std::optional<std::u32string_view>(*variant) : std::nullopt);
     if (!settings.ok()) return raise(settings.error());
-    return string.visit([&](auto units) -> PyObject* {
-        text::EmojizeRewrite rewrite(units, settings.value());
-        return rewritten_str(string, rewrite);
+    return str_written_by(string, [&](auto units, StrSink& sink, Status& status) {
+        return text::emojize(units, string.top, settings.value(), sink, status);
     });
 }
 

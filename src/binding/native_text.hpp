@@ -16,7 +16,7 @@
 #include "binding/results.hpp"
 #include "common/result.hpp"
 #include "text/code_unit.hpp"
-#include "text/match_rewrite.hpp"
+#include "text/rewrite.hpp"
 
 namespace scan::binding {
 
@@ -102,22 +102,7 @@ decltype(auto) visit_units(PyObject* str, Operation operation) {
     }
 }
 
-// The new str that rewrite makes of text: in the narrowest form that holds
-// it, as the interpreter's own strs are; a copy of the argument when nothing
-// changes. rewrite tells found_any(), result_length() and
-// result_range_top(text top), and writes the result with write(units).
-template <class Rewrite>
-PyObject* rewritten_str(const NativeText& text, const Rewrite& rewrite) {
-    if (!rewrite.found_any()) return copy_of_str(text.str);
-    auto length = static_cast<Py_ssize_t>(rewrite.result_length());
-    // Owned until returned: the write may still throw (a failed allocation).
-    PyRef out(created(PyUnicode_New(length, rewrite.result_range_top(text.top))));
-    if (!out) return nullptr;
-    visit_units(out.get(), [&](auto* units) { rewrite.write(units); });
-    return out.release();
-}
-
-// The sink of text/match_rewrite.hpp over a result str: a new str, owned until
+// The sink of text/rewrite.hpp over a result str: a new str, owned until
 // taken, resized in place (a realloc, which moves a large block by remapping
 // its pages, with no copy) and moved into a new str when a wider form is
 // needed, since the interpreter keeps each form in a layout of its own. Every
@@ -151,7 +136,7 @@ private:
 
 // The str that a rewrite of the text layer writes of text:
 // rewrite(units, sink, status) writes it into a StrSink and tells how it
-// ended (text/match_rewrite.hpp). The result, or nullptr with the text's
+// ended (text/rewrite.hpp). The result, or nullptr with the text's
 // surrogate error or the rewrite's own error raised.
 template <class Rewrite>
 PyObject* str_written_by(const NativeText& text, Rewrite rewrite) {

@@ -7,7 +7,6 @@
 #include "binding/native_text.hpp"
 #include "binding/py_ref.hpp"
 #include "binding/results.hpp"
-#include "text/match_rewrite.hpp"
 #include "text/replace_emoji.hpp"
 
 namespace scan::binding {

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <span>
 #include <string>
 #include <utility>
@@ -22,8 +23,9 @@
 #include "text/emoji_scanner.hpp"
 #include "text/kernels/convert_units.hpp"
 #include "text/kernels/copy_short.hpp"
+#include "text/emoji_source.hpp"
 #include "text/language_argument.hpp"
-#include "text/match_rewrite.hpp"
+#include "text/rewrite.hpp"
 #include "text/simd/block.hpp"
 #include "text/unchanged_copy.hpp"
 
@@ -88,7 +90,7 @@ SCAN_ALWAYS_INLINE Out* write_name_units(const char* utf8, std::size_t count, st
     return out;
 }
 
-// The inserter of MatchRewrite for demojize.
+// The inserter of rewrite.hpp for demojize.
 class NameInserter {
 public:
     // The delimiters are code points, used as given.
@@ -131,22 +133,26 @@ private:
     Insertion delimiters_;
 };
 
-// Each emoji of text named into sink, the rest copied.
+// Each emoji of text named into sink, the rest copied; the result is first
+// given room units.
 template <CodeUnit Unit, class Sink>
-SCAN_NOINLINE RewriteEnd write_names(std::span<const Unit> text, db::Language language, Delimiters&& delimiters,
-                                     Sink& sink, Status& status) {
+SCAN_NOINLINE RewriteEnd write_names(std::span<const Unit> text, std::uint32_t top, db::Language language,
+                                     Delimiters&& delimiters, Sink& sink, std::size_t room, Status& status) {
     const NameInserter names(language, std::move(delimiters.opening), std::move(delimiters.closing));
-    return rewrite_matches(text, names, sink, status);
+    EmojiSource<Unit> source(text);
+    return rewrite_text(text, top, source, names, sink, room, status);
 }
 
 // demojize of a text whose code points lie in the range of top
-// (code_unit.hpp), written into sink (match_rewrite.hpp). The language code is
+// (code_unit.hpp), written into sink (rewrite.hpp), whose result is first
+// given room units (by default the source's first room). The language code is
 // parsed first; an unsupported one is the error, unless the text holds a
 // surrogate, which as an invalid argument comes first. A text that can hold
 // no emoji and no selector comes back as it is.
 template <CodeUnit Unit, class Sink>
 SCAN_ALWAYS_INLINE RewriteEnd demojize(std::span<const Unit> text, std::uint32_t top, std::u32string_view language_code,
-                                       Delimiters&& delimiters, Sink& sink, Status& status) {
+                                       Delimiters&& delimiters, Sink& sink, Status& status,
+                                       std::optional<std::size_t> room = std::nullopt) {
     Result<db::Language> language = parse_language_argument(language_code);
     if (!language.ok()) [[unlikely]] {
         if (has_surrogate(text)) return RewriteEnd::surrogate;
@@ -154,7 +160,8 @@ SCAN_ALWAYS_INLINE RewriteEnd demojize(std::span<const Unit> text, std::uint32_t
         return RewriteEnd::failed;
     }
     if (!may_need_scan(top)) return copy_unchanged(text, top, sink, status);
-    return write_names(text, language.value(), std::move(delimiters), sink, status);
+    return write_names(text, top, language.value(), std::move(delimiters), sink,
+                       room.value_or(EmojiSource<Unit>::first_room(text.size())), status);
 }
 
 }  // namespace scan::text

@@ -4,26 +4,29 @@
 // lookup finds in the chosen language becomes the text of its emoji; all the
 // rest of the text, delimiters of names not found included, stays as it is.
 //
-// The scan works on the fixed-width form of the text (code_units.hpp), the
-// form the interpreter keeps, and plans the replacements (rewrite_plan.hpp),
-// so that the caller can write the result straight into its final form.
-// Positions are code points.
+// The names are the source, and the emoji the inserter, of the rewrite of
+// rewrite.hpp, which works on the fixed-width form of the text
+// (code_units.hpp), the form the interpreter keeps, and writes the result in
+// its final form as it scans. Positions are code points.
 
+#include <cstddef>
 #include <cstdint>
-#include <limits>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
-#include <variant>
 #include <vector>
 
+#include "common/platform.hpp"
 #include "common/result.hpp"
+#include "database/emoji_table.hpp"
 #include "database/language.hpp"
 #include "text/code_units.hpp"
 #include "text/delimiters.hpp"
+#include "text/name_candidates.hpp"
 #include "text/presentation_variant.hpp"
-#include "text/rewrite_plan.hpp"
+#include "text/rewrite.hpp"
+#include "text/substring_search.hpp"
 
 namespace scan::text {
 
@@ -40,53 +43,78 @@ struct EmojizeSettings {
 Result<EmojizeSettings> parse_emojize_settings(std::u32string_view language_code, Delimiters delimiters,
                                                std::optional<std::u32string_view> variant);
 
-// The result of emojize over one text, found by one scan that plans the
-// replacements, or, for a text dense in names, by a scan that measures the
-// result and a second one that writes it. The text and the settings must
-// outlive it.
+// The source of rewrite.hpp for emojize: each name that the lookup finds,
+// with its delimiters, is replaced by the record it names.
 template <CodeUnit Unit>
-class EmojizeRewrite {
+class NameSource {
 public:
-    EmojizeRewrite(std::span<const Unit> text, const EmojizeSettings& settings);
+    // It reads no more of the kept text than its searches do.
+    static constexpr bool kKnowsKeptTop = false;
 
-    // Whether any name was found; if not, the result is the text itself.
-    bool found_any() const;
-    std::size_t result_length() const;
-    // The range top (rewrite_plan.hpp) of the result, given that of the text.
-    std::uint32_t result_range_top(std::uint32_t text_top) const;
-    // out has room for result_length() units of a width that holds every
-    // code point of the result.
-    template <CodeUnit Out>
-    void write(Out* out) const;
+    // The text's length: an emoji is shorter than its name, so that room
+    // holds nearly every result (a text without names exactly), and the
+    // finish gives back what a shorter one leaves; outgrowing a large room
+    // costs a copy of it, giving back costs none.
+    static constexpr std::size_t first_room(std::size_t text_size) { return text_size; }
+
+    // The text and the settings must outlive the source.
+    NameSource(std::span<const Unit> text, const EmojizeSettings& settings);
+    NameSource(const NameSource&) = delete;
+    NameSource& operator=(const NameSource&) = delete;
+
+    RewriteStep next();
 
 private:
-    // Plans hold at most one name per this many units of the text, or this
-    // many names for a short text.
-    static constexpr std::size_t kUnitsPerPlannedName = 16;
-    static constexpr std::size_t kPlanBudgetFloor = 4096;
-    static constexpr std::uint32_t kWidestTop = range_top(std::numeric_limits<Unit>::max());
-
-    // What the scan that measures a text dense in names learns of the
-    // result; write() scans once more to write it.
-    struct Measured {
-        std::size_t length = 0;
-        std::uint32_t largest_inserted = 0;
-        std::uint32_t stretches_top = 0;  // the range top of the copied stretches
-    };
-
-    // The plan of a text with at most budget names; nothing for more.
-    std::optional<RewritePlan> plan_names(std::size_t budget) const;
-    Measured measure_names() const;
-
     std::span<const Unit> text_;
-    const EmojizeSettings& settings_;
+    db::Language language_;
     std::vector<Unit> opening_;
     std::vector<Unit> closing_;
-    std::variant<RewritePlan, Measured> mode_;  // an empty plan for a text without names
+    // Both only when the delimiters have units of this width: a code point
+    // that has none occurs nowhere in such a text.
+    std::optional<SubstringSearch<Unit>> openings_;
+    std::optional<CandidateFinder<Unit>> candidates_;
+    std::string key_;  // the key buffer that every lookup reuses
+    std::size_t search_from_ = 0;
 };
 
-extern template class EmojizeRewrite<std::uint8_t>;
-extern template class EmojizeRewrite<std::uint16_t>;
-extern template class EmojizeRewrite<std::uint32_t>;
+extern template class NameSource<std::uint8_t>;
+extern template class NameSource<std::uint16_t>;
+extern template class NameSource<std::uint32_t>;
+
+// The inserter of rewrite.hpp for emojize: the text of the named record, in
+// the requested presentation.
+class EmojiInserter {
+public:
+    explicit EmojiInserter(PresentationVariant variant) : variant_(variant) {}
+
+    template <CodeUnit Unit>
+    SCAN_ALWAYS_INLINE Result<Insertion> measure(db::EmojiId id, std::span<const Unit>) {
+        return emit(id);
+    }
+
+    template <CodeUnit Unit, CodeUnit Out>
+    SCAN_ALWAYS_INLINE Out* write(db::EmojiId, std::span<const Unit>, Out* out) const {
+        for (char32_t cp : emitted_) *out++ = static_cast<Out>(cp);
+        return out;
+    }
+
+private:
+    Insertion emit(db::EmojiId id);
+
+    PresentationVariant variant_;
+    std::vector<char32_t> emitted_;  // what the last measure emitted
+};
+
+// emojize of a text whose code points lie in the range of top
+// (code_unit.hpp), written into sink (rewrite.hpp), whose result is first
+// given room units (by default the source's first room).
+template <CodeUnit Unit, class Sink>
+RewriteEnd emojize(std::span<const Unit> text, std::uint32_t top, const EmojizeSettings& settings, Sink& sink,
+                   Status& status, std::optional<std::size_t> room = std::nullopt) {
+    NameSource<Unit> source(text, settings);
+    EmojiInserter emoji(settings.variant);
+    return rewrite_text(text, top, source, emoji, sink, room.value_or(NameSource<Unit>::first_room(text.size())),
+                        status);
+}
 
 }  // namespace scan::text

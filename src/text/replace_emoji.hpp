@@ -1,23 +1,24 @@
 #pragma once
 
 // Replacing every emoji of a text, with the text between emoji copied
-// without its stray variation selectors (match_rewrite.hpp).
+// without its stray variation selectors (rewrite.hpp).
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 
 #include "common/platform.hpp"
 #include "common/result.hpp"
 #include "text/code_unit.hpp"
 #include "text/code_units.hpp"
-#include "text/emoji_scanner.hpp"
-#include "text/match_rewrite.hpp"
+#include "text/emoji_source.hpp"
+#include "text/rewrite.hpp"
 #include "text/unchanged_copy.hpp"
 
 namespace scan::text {
 
-// The inserter of MatchRewrite that puts the same text in place of every
+// The inserter of rewrite.hpp that puts the same text in place of every
 // emoji, as it is (selectors in it stay).
 class FixedInserter {
 public:
@@ -40,21 +41,27 @@ private:
     Insertion measured_;
 };
 
-// Each emoji of text replaced into sink, the rest copied.
+// Each emoji of text replaced into sink, the rest copied; the result is
+// first given room units.
 template <CodeUnit Unit, class Inserter, class Sink>
-SCAN_NOINLINE RewriteEnd replace_matches(std::span<const Unit> text, Inserter& inserter, Sink& sink, Status& status) {
-    return rewrite_matches(text, inserter, sink, status);
+SCAN_NOINLINE RewriteEnd replace_matches(std::span<const Unit> text, std::uint32_t top, Inserter& inserter, Sink& sink,
+                                         std::size_t room, Status& status) {
+    EmojiSource<Unit> source(text);
+    return rewrite_text(text, top, source, inserter, sink, room, status);
 }
 
 // replace_emoji of a text whose code points lie in the range of top
 // (code_unit.hpp), with what inserter gives in place of each emoji, written
-// into sink (match_rewrite.hpp). A text that can hold no emoji and no
-// selector comes back as it is, and the inserter is never asked.
+// into sink (rewrite.hpp), whose result is first given room units (by default
+// the source's first room). A text that can hold no emoji and no selector
+// comes back as it is, and the inserter is never asked.
 template <CodeUnit Unit, class Inserter, class Sink>
 SCAN_ALWAYS_INLINE RewriteEnd replace_emoji(std::span<const Unit> text, std::uint32_t top, Inserter& inserter,
-                                            Sink& sink, Status& status) {
+                                            Sink& sink, Status& status,
+                                            std::optional<std::size_t> room = std::nullopt) {
     if (!may_need_scan(top)) return copy_unchanged(text, top, sink, status);
-    return replace_matches(text, inserter, sink, status);
+    return replace_matches(text, top, inserter, sink, room.value_or(EmojiSource<Unit>::first_room(text.size())),
+                           status);
 }
 
 }  // namespace scan::text

@@ -1,7 +1,7 @@
 #pragma once
 
 // The result of a rewrite that has nothing to change: the text itself,
-// copied whole into a sink of match_rewrite.hpp.
+// copied whole into a sink of rewrite.hpp.
 
 #include <cstdint>
 #include <span>
@@ -10,7 +10,7 @@
 #include "common/result.hpp"
 #include "text/code_unit.hpp"
 #include "text/code_units.hpp"
-#include "text/match_rewrite.hpp"
+#include "text/rewrite.hpp"
 
 namespace scan::text {
 

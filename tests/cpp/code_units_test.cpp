@@ -9,7 +9,6 @@
 #include "database/unicode_properties.hpp"
 #include "text/code_units.hpp"
 #include "text/name_char_run.hpp"
-#include "text/rewrite_plan.hpp"
 #include "text/substring_search.hpp"
 
 #include "support/check.hpp"
@@ -138,31 +137,6 @@ void check_copy() {
     }
 }
 
-// A plan over a 4-byte text: its length, its range and its output.
-void check_rewrite_plan() {
-    std::vector<std::uint32_t> text = {'a', 0x1F600, 'b', 0x3000, 'c'};
-    std::span<const std::uint32_t> view(text);
-    scan::text::RewritePlan plan;
-    plan.replace(1, 2, [](std::vector<char32_t>& out) { out.push_back(0xE9); });
-    plan.replace(3, 4, [](std::vector<char32_t>&) {});
-    check(plan.result_length(text.size()) == 4, "rewritten length");
-    check(scan::text::rewritten_range_top(view, plan, 0x10FFFF) == 0xFF, "the removed characters set no range");
-    std::vector<std::uint8_t> out(4);
-    scan::text::write_rewritten(view, plan, out.data());
-    check(out == std::vector<std::uint8_t>{'a', 0xE9, 'b', 'c'}, "rewritten text");
-
-    scan::text::RewritePlan keeps_wide;
-    keeps_wide.replace(0, 1, [](std::vector<char32_t>& out) { out.push_back('A'); });
-    check(scan::text::rewritten_range_top(view, keeps_wide, 0x10FFFF) == 0x10FFFF, "a copied character sets the range");
-    scan::text::RewritePlan inserts_wide;
-    inserts_wide.replace(4, 5, [](std::vector<char32_t>& out) { out.push_back(0x1F44D); });
-    check(scan::text::rewritten_range_top(std::span<const std::uint32_t>(text.data(), 1), scan::text::RewritePlan{},
-                                          0x7F) == 0x7F,
-          "an empty plan keeps the text's range");
-    check(scan::text::rewritten_range_top(view, inserts_wide, 0x10FFFF) == 0x10FFFF,
-          "an inserted character sets the range");
-}
-
 }  // namespace
 
 int main() {
@@ -182,6 +156,5 @@ int main() {
     check_copy<std::uint16_t, std::uint32_t>();
     check_copy<std::uint8_t, std::uint8_t>();
     check_copy<std::uint32_t, std::uint16_t>();
-    check_rewrite_plan();
     return scan::test::finish("the fixed-width kernels agree with their definitions");
 }

@@ -38,14 +38,15 @@ std::string escaped(std::string_view text) {
 }
 
 // emojize through the UTF-8 entry (the narrowest form, as a str keeps the
-// text), checked against the rewrite on every wider form that holds it.
+// text), checked against the rewrite on every form that holds it, each with
+// the module's first room for the result and with a room of one unit.
 scan::Result<std::string> emojize(std::string_view text, std::string_view code, std::string_view opening,
                                   std::string_view closing, std::optional<std::string_view> variant) {
     auto result = scan::test::utf8_entry::emojize(text, code, {opening, closing}, variant);
     if (!result.ok()) return result;
     std::vector<std::string> forms = scan::test::emojize_in_every_form(text, code, {opening, closing}, variant);
     for (std::size_t i = 0; i < forms.size(); ++i)
-        check(forms[i] == result.value(), "emojize of \"" + escaped(text.substr(0, 200)) + "\" agrees in form " +
+        check(forms[i] == result.value(), "emojize of \"" + escaped(text.substr(0, 200)) + "\" agrees in rewrite " +
                                               std::to_string(i + 1) + " of " + std::to_string(forms.size()));
     return result;
 }

@@ -1,12 +1,17 @@
-// demojize and the fixed replacement in every fixed-width form, on texts so
-// dense in emoji and stray selectors that the result outgrows the room first
-// given for it, and on the same texts short: the result is the plain rebuild
-// from the steps of reference_scan.hpp, written in the narrowest form that
-// holds it (utf8_entry.hpp checks the form). Wide characters stand inside the
-// emoji only, at the start, or at the end, after every other form was used.
+// The rewrite of demojize, of the fixed replacement and of emojize in every
+// fixed-width form, on texts so dense in emoji, stray selectors or names that
+// the result outgrows the room first given for it (and with a room of one
+// unit, which it outgrows at once), and on the same texts short: the result is
+// the plain rebuild (from the steps of reference_scan.hpp, or the plain walk
+// of reference_emojize.hpp), written in the narrowest form that holds it
+// (utf8_entry.hpp checks the form). Wide characters stand inside the emoji or
+// names only, at the start, in the middle or at the end, after every other
+// form was used; in emojize the kept text may be wider than every emoji that
+// replaces a name.
 
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,9 +19,12 @@
 #include "database/name_tables.hpp"
 #include "support/utf8_entry.hpp"
 #include "text/demojize.hpp"
+#include "text/emoji_source.hpp"
+#include "text/emojize.hpp"
 #include "text/replace_emoji.hpp"
 
 #include "support/check.hpp"
+#include "support/reference_emojize.hpp"
 #include "support/reference_scan.hpp"
 #include "support/text_forms.hpp"
 
@@ -61,13 +69,16 @@ void check_text(const std::u32string& text, const std::string& what) {
         const scan::text::FixedInserter fixed{scan::text::AnyUnits(std::span<const std::uint32_t>(units))};
         std::u32string replaced = rebuilt(text, [&](scan::db::EmojiId) { return replacement; });
         scan::test::for_each_form(text, [&](auto form) {
-            scan::test::check(scan::test::utf8_entry::rewrite_units(form, fixed).text == replaced,
-                              what + ": replaced by " + std::to_string(replacement.size()) + " code points in " +
-                                  std::to_string(sizeof(form[0])) + "-byte units");
+            scan::test::check(
+                scan::test::utf8_entry::rewrite_units<scan::text::EmojiSource>(form, std::nullopt, fixed).text ==
+                    replaced,
+                what + ": replaced by " + std::to_string(replacement.size()) + " code points in " +
+                    std::to_string(sizeof(form[0])) + "-byte units");
         });
     }
     scan::test::for_each_form(text, [&](auto form) {
-        scan::test::utf8_entry::Rewritten rewritten = scan::test::utf8_entry::rewrite_units(form, names);
+        scan::test::utf8_entry::Rewritten rewritten =
+            scan::test::utf8_entry::rewrite_units<scan::text::EmojiSource>(form, std::nullopt, names);
         const std::string where = what + ": demojized in " + std::to_string(sizeof(form[0])) + "-byte units";
         scan::test::check(rewritten.text == named, where);
         // Every name is longer than its emoji, so a long text outgrows the room first given.
@@ -76,9 +87,49 @@ void check_text(const std::u32string& text, const std::string& what) {
     });
 }
 
+void check_emojized(const std::u32string& text, const std::string& what) {
+    const std::string utf8 = scan::test::utf8_of(text);
+    const std::string expected =
+        scan::test::reference_emojize(utf8, scan::db::Language::english(), ":", ":", scan::test::Variant::none);
+    scan::Result<scan::text::EmojizeSettings> settings =
+        scan::text::parse_emojize_settings(U"en", {U":", U":"}, std::nullopt);
+    SCAN_REQUIRE(settings.ok());
+    scan::text::EmojiInserter emoji(settings.value().variant);
+    scan::test::for_each_form(text, [&](auto form) {
+        for (std::optional<std::size_t> room : {std::optional<std::size_t>(), std::optional<std::size_t>(1)}) {
+            scan::test::utf8_entry::Rewritten rewritten =
+                scan::test::utf8_entry::rewrite_units<scan::text::NameSource>(form, room, emoji, settings.value());
+            const std::string where = what + ": emojized in " + std::to_string(sizeof(form[0])) + "-byte units" +
+                                      (room ? ", first room 1" : "");
+            scan::test::check(
+                rewritten.end == scan::text::RewriteEnd::written && scan::test::utf8_of(rewritten.text) == expected,
+                where);
+            if (room && rewritten.text.size() > 1) scan::test::check(rewritten.growths > 0, where + ", grown");
+            scan::test::check(rewritten.widenings <= 3, where + ", widened at most three times");
+        }
+    });
+}
+
 }  // namespace
 
 int main() {
+    // Names whose emoji are 2-byte (watch, copyright with U+FE0F) or 4-byte (dog),
+    // kept text of every form, and a candidate that is no name.
+    const std::u32string name_pieces[] = {U":watch:\U0001D400", U":copyright:x", U":dog:\u00E9", U"\u4E00:watch:",
+                                          U":ox::xx:"};
+    const std::u32string name_edges[] = {U"", U"\u00FF", U"\u4E00", U"\U0001D400"};
+    for (const std::u32string& piece : name_pieces) {
+        for (std::size_t times : {std::size_t{1}, std::size_t{3}, std::size_t{5000}}) {
+            for (const std::u32string& edge : name_edges) {
+                std::string what = "name piece " + std::to_string(&piece - name_pieces) + " x " +
+                                   std::to_string(times) + ", edge U+" +
+                                   (edge.empty() ? std::string("none") : std::to_string(unsigned(edge[0])));
+                check_emojized(repeated(piece, times) + edge, what + " at the end");
+                check_emojized(edge + repeated(piece, times), what + " at the start");
+                check_emojized(repeated(piece, times) + edge + repeated(piece, times), what + " in the middle");
+            }
+        }
+    }
     // Steps per piece: the emoji, and in the wider forms a stray selector.
     const std::u32string pieces[] = {U"\u00A9x", U"\u00AE\u00E9", U"\u2764\uFE0F\uFE0E a", U"\U0001F600\uFE0Fb",
                                      U"#\uFE0F\u20E3\uFE0F"};
@@ -94,5 +145,6 @@ int main() {
             }
         }
     }
-    return scan::test::finish("the rewrites agree with the plain rebuild, short and grown, in every width");
+    return scan::test::finish(
+        "the rewrites agree with the plain rebuild and the plain walk, short and grown, in every width");
 }

@@ -1,7 +1,8 @@
 // emojize over arbitrary text, delimiters, language and variant, against the
 // candidate walk done the slow way (reference_emojize.hpp). The rewrite also
-// runs on every fixed-width form that holds the text, and tells the range of
-// its result's code points right.
+// runs on every fixed-width form that holds the text, with the module's first
+// room for the result and with a room of one unit, and writes its result in
+// the narrowest form that holds it.
 //
 // Input: option byte (bits 0-3 language, bits 4-5 variant: none, "text_type",
 // "emoji_type", or an invalid value), then the fields opening and closing

@@ -5,7 +5,8 @@
 // language has no name) or its replacement. The replacer sees exactly the
 // matched sequences, in order, and an error it returns ends the call at once.
 // demojize and the fixed replacement also run on every fixed-width form that
-// holds the text, and tell the range of their result's code points right.
+// holds the text, each with the module's first room for the result and with
+// a room of one unit, and write their result in its narrowest form.
 //
 // Input: option byte (bits 0-3 language, bits 4-5 kind of replacer, bits 6-7
 // the call that fails), then the fields replacement, opening and closing
@@ -31,6 +32,7 @@
 #include "support/text_model.hpp"
 #include "support/utf8_entry.hpp"
 #include "text/demojize.hpp"
+#include "text/emoji_source.hpp"
 #include "text/replace_emoji.hpp"
 
 namespace {
@@ -134,9 +136,11 @@ void check_demojize(std::string_view text, std::u32string_view code_points,
 
     const text::NameInserter names(*language, entry::decode(opening), entry::decode(closing));
     test::for_each_form(code_points, [&](auto units) {
-        entry::Rewritten rewritten = entry::rewrite_units(units, names);
-        SCAN_REQUIRE(rewritten.end == text::RewriteEnd::written);
-        SCAN_REQUIRE(test::utf8_of(rewritten.text) == expected);
+        for (std::optional<std::size_t> room : {std::optional<std::size_t>(), std::optional<std::size_t>(1)}) {
+            entry::Rewritten rewritten = entry::rewrite_units<text::EmojiSource>(units, room, names);
+            SCAN_REQUIRE(rewritten.end == text::RewriteEnd::written);
+            SCAN_REQUIRE(test::utf8_of(rewritten.text) == expected);
+        }
     });
 }
 
@@ -150,9 +154,11 @@ void check_fixed(std::u32string_view code_points, const std::vector<text::EmojiM
     auto check_with = [&](text::AnyUnits replacement_units) {
         const text::FixedInserter inserter(replacement_units);
         test::for_each_form(code_points, [&](auto units) {
-            entry::Rewritten rewritten = entry::rewrite_units(units, inserter);
-            SCAN_REQUIRE(rewritten.end == text::RewriteEnd::written);
-            SCAN_REQUIRE(test::utf8_of(rewritten.text) == expected);
+            for (std::optional<std::size_t> room : {std::optional<std::size_t>(), std::optional<std::size_t>(1)}) {
+                entry::Rewritten rewritten = entry::rewrite_units<text::EmojiSource>(units, room, inserter);
+                SCAN_REQUIRE(rewritten.end == text::RewriteEnd::written);
+                SCAN_REQUIRE(test::utf8_of(rewritten.text) == expected);
+            }
         });
     };
     entry::NarrowestUnits(replacement).visit([&](auto units) { check_with(text::AnyUnits(units)); });

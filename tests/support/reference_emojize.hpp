@@ -23,7 +23,6 @@
 #include "database/unicode_properties.hpp"
 #include "support/check.hpp"
 #include "support/database_model.hpp"
-#include "support/rewrite_result.hpp"
 #include "support/text_forms.hpp"
 #include "support/text_model.hpp"
 #include "support/utf8_entry.hpp"
@@ -86,8 +85,10 @@ inline std::string reference_emojize(std::string_view text, db::Language languag
 }
 
 // emojize's rewrite on each fixed-width form that holds the text, narrowest
-// first, each result made as the module makes it (rewrite_result.hpp) and
-// given in UTF-8. The arguments must be valid.
+// first, each given the module's first room for its result and a room of one
+// unit (so that it grows at every name that outgrows it), each written in
+// the narrowest form that holds it (utf8_entry.hpp checks the form) and given
+// in UTF-8. The arguments must be valid.
 inline std::vector<std::string> emojize_in_every_form(std::string_view text, std::string_view code,
                                                       std::pair<std::string_view, std::string_view> delimiters,
                                                       std::optional<std::string_view> variant) {
@@ -99,10 +100,14 @@ inline std::vector<std::string> emojize_in_every_form(std::string_view text, std
         variant_code_points ? std::optional<std::u32string_view>(*variant_code_points) : std::nullopt);
     SCAN_REQUIRE(settings.ok());
     std::vector<std::string> results;
+    text::EmojiInserter emoji(settings.value().variant);
     for_each_form(decode(text), [&](auto units) {
-        using Unit = typename decltype(units)::value_type;
-        text::EmojizeRewrite<Unit> rewrite(units, settings.value());
-        results.push_back(utf8_of(rewritten(rewrite, units)));
+        for (std::optional<std::size_t> room : {std::optional<std::size_t>(), std::optional<std::size_t>(1)}) {
+            utf8_entry::Rewritten rewritten =
+                utf8_entry::rewrite_units<text::NameSource>(units, room, emoji, settings.value());
+            SCAN_REQUIRE(rewritten.end == text::RewriteEnd::written);
+            results.push_back(utf8_of(rewritten.text));
+        }
     });
     return results;
 }

@@ -4,10 +4,10 @@
 
 #include "common/utf8.hpp"
 #include "text/demojize.hpp"
+#include "text/emoji_source.hpp"
 #include "text/emojize.hpp"
 #include "text/language_argument.hpp"
 #include "text/listing.hpp"
-#include "text/match_rewrite.hpp"
 #include "text/purely_emoji.hpp"
 #include "text/replace_emoji.hpp"
 
@@ -16,19 +16,6 @@ namespace scan::test::utf8_entry {
 using namespace scan::text;
 
 namespace {
-
-// The result of a rewrite (emojize.hpp) in UTF-8, written through the
-// widest form, which holds every result.
-template <class Rewrite, CodeUnit Unit>
-std::string written(const Rewrite& rewrite, std::span<const Unit> text) {
-    if (!rewrite.found_any()) {
-        std::vector<std::uint32_t> same(text.begin(), text.end());
-        return encode(same);
-    }
-    std::vector<std::uint32_t> out(rewrite.result_length());
-    rewrite.write(out.data());
-    return encode(out);
-}
 
 std::string encode_code_points(const std::u32string& code_points) {
     std::string out;
@@ -164,30 +151,6 @@ std::u32string UnitsSink::result() const {
     }
 }
 
-template <CodeUnit Unit, class Inserter>
-Rewritten rewrite_units(std::span<const Unit> units, Inserter& inserter) {
-    UnitsSink sink;
-    Rewritten out;
-    out.end = rewrite_matches(units, inserter, sink, out.status);
-    if (out.end != RewriteEnd::written) return out;
-    out.text = sink.result();
-    out.top = sink.top();
-    out.widenings = sink.widenings();
-    out.growths = sink.growths();
-    char32_t largest = out.text.empty() ? 0 : *std::max_element(out.text.begin(), out.text.end());
-    SCAN_REQUIRE(out.top == range_top(largest));
-    return out;
-}
-
-#define SCAN_REWRITE_UNITS(Unit, Inserter) template Rewritten rewrite_units(std::span<const Unit>, Inserter&);
-#define SCAN_REWRITE_UNITS_ALL(Inserter)       \
-    SCAN_REWRITE_UNITS(std::uint8_t, Inserter) \
-    SCAN_REWRITE_UNITS(std::uint16_t, Inserter) SCAN_REWRITE_UNITS(std::uint32_t, Inserter)
-SCAN_REWRITE_UNITS_ALL(const NameInserter)
-SCAN_REWRITE_UNITS_ALL(const FixedInserter)
-#undef SCAN_REWRITE_UNITS_ALL
-#undef SCAN_REWRITE_UNITS
-
 std::string encode(std::span<const std::uint32_t> code_points) {
     std::string out;
     for (std::uint32_t cp : code_points) utf8::append(out, cp);
@@ -239,7 +202,7 @@ bool purely_emoji(std::string_view text) {
 
 Result<std::string> emojize(std::string_view text, std::string_view language_code,
                             std::pair<std::string_view, std::string_view> delimiters,
-                            std::optional<std::string_view> variant) {
+                            std::optional<std::string_view> variant, std::optional<std::size_t> room) {
     std::optional<std::u32string> variant_code_points;
     if (variant) variant_code_points = decode(*variant);
     std::u32string code = decode(language_code);
@@ -247,9 +210,11 @@ Result<std::string> emojize(std::string_view text, std::string_view language_cod
         code, delimiters_of(delimiters),
         variant_code_points ? std::optional<std::u32string_view>(*variant_code_points) : std::nullopt);
     if (!settings.ok()) return settings.error();
+    EmojiInserter emoji(settings.value().variant);
     return NarrowestUnits(text).visit([&](auto units) -> Result<std::string> {
-        EmojizeRewrite rewrite(units, settings.value());
-        return written(rewrite, units);
+        Rewritten rewritten = rewrite_units<NameSource>(units, room, emoji, settings.value());
+        SCAN_REQUIRE(rewritten.end == RewriteEnd::written);
+        return encode_code_points(rewritten.text);
     });
 }
 

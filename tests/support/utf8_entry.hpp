@@ -6,6 +6,7 @@
 // form, and encodes the result again; positions are code point indices.
 // Every text must be valid UTF-8 (and so holds no surrogate).
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -19,8 +20,9 @@
 #include "common/result.hpp"
 #include "support/check.hpp"
 #include "text/code_unit.hpp"
+#include "text/code_units.hpp"
 #include "text/emoji_scanner.hpp"
-#include "text/match_rewrite.hpp"
+#include "text/rewrite.hpp"
 
 namespace scan::test::utf8_entry {
 
@@ -49,7 +51,7 @@ private:
     std::variant<std::vector<std::uint8_t>, std::vector<std::uint16_t>, std::vector<std::uint32_t>> units_;
 };
 
-// The sink of text/match_rewrite.hpp over plain heap blocks of exactly their
+// The sink of text/rewrite.hpp over plain heap blocks of exactly their
 // capacity (so AddressSanitizer reports a write past it), one width at a time.
 class UnitsSink {
 public:
@@ -84,7 +86,7 @@ private:
     std::size_t growths_ = 0;
 };
 
-// What a rewrite of match_rewrite.hpp wrote, and the form it chose.
+// What a rewrite of rewrite.hpp wrote, and the form it chose.
 struct Rewritten {
     text::RewriteEnd end = text::RewriteEnd::failed;
     Status status = Done{};
@@ -94,10 +96,29 @@ struct Rewritten {
     std::size_t growths = 0;
 };
 
-// Runs the rewrite of units by inserter into a UnitsSink; a written result
-// must be in the narrowest form that holds it.
-template <text::CodeUnit Unit, class Inserter>
-Rewritten rewrite_units(std::span<const Unit> units, Inserter& inserter);
+// Runs the rewrite of units, with the source Source<Unit>(units,
+// source_arguments...) and inserter, into a UnitsSink first given room units
+// (by default the source's first room; a small room makes the result grow
+// early and often); a written result must be in the narrowest form that holds
+// it.
+template <template <text::CodeUnit> class Source, text::CodeUnit Unit, class Inserter, class... SourceArguments>
+Rewritten rewrite_units(std::span<const Unit> units, std::optional<std::size_t> room, Inserter& inserter,
+                        const SourceArguments&... source_arguments) {
+    Source<Unit> source(units, source_arguments...);
+    UnitsSink sink;
+    Rewritten out;
+    out.end = text::rewrite_text(units, text::range_top_of(units, 0x10FFFF), source, inserter, sink,
+                                 room.value_or(Source<Unit>::first_room(units.size())), out.status);
+    if (out.end != text::RewriteEnd::written) return out;
+    out.text = sink.result();
+    out.top = sink.top();
+    out.widenings = sink.widenings();
+    out.growths = sink.growths();
+    char32_t largest = 0;
+    for (char32_t cp : out.text) largest = std::max(largest, cp);
+    SCAN_REQUIRE(out.top == text::range_top(largest));
+    return out;
+}
 
 std::string encode(std::span<const std::uint32_t> code_points);
 std::u32string decode(std::string_view utf8);
@@ -110,9 +131,10 @@ std::uint64_t count_distinct_emoji(std::string_view text);
 std::vector<std::string> distinct_emoji_texts(std::string_view text);
 bool purely_emoji(std::string_view text);
 
+// room is the units that the result is first given; by default that of the module.
 Result<std::string> emojize(std::string_view text, std::string_view language_code,
                             std::pair<std::string_view, std::string_view> delimiters,
-                            std::optional<std::string_view> variant);
+                            std::optional<std::string_view> variant, std::optional<std::size_t> room = std::nullopt);
 
 Result<std::string> demojize(std::string_view text, std::string_view language_code,
                              std::pair<std::string_view, std::string_view> delimiters);
