@@ -312,9 +312,15 @@ def emojize_name_straddling_2_32(scan):
 
 
 @case(needs_gib=12.3)
-def emojize_gap_over_2_32(scan):
+def emojize_name_past_2_32(scan):
     # ":copyright:" + "a" * (2**32 - 5) + ":copyright:" + "a" * 10
     emojize_checked(scan, Spread("a", P32 + 27, {0: ":copyright:", P32 + 6: ":copyright:"}))
+
+
+@case(needs_gib=12.3)
+def emojize_gap_over_2_32(scan):
+    # ":copyright:" + "a" * (2**32 + 5) + ":copyright:" + "a" * 10
+    emojize_checked(scan, Spread("a", P32 + 37, {0: ":copyright:", P32 + 16: ":copyright:"}))
 
 
 @case(needs_gib=12.3)
