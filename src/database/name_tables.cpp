@@ -13,8 +13,6 @@
 
 namespace scan::db {
 
-static_assert(generated::kOtherLanguageCount == kOtherLanguageCount);
-static_assert(generated::kLongestStoredName == kLongestStoredName);
 // Name map targets and localized index entries are 16-bit EmojiIds.
 static_assert(kRecordCount < kNoTarget);
 
@@ -26,19 +24,18 @@ std::uint8_t checked_other(std::uint8_t index) {
     return index;
 }
 
-// The row of kPrintedName: en, alias, then the other languages in column order.
 std::size_t printed_row(Language language) {
     switch (language.kind) {
-        case Language::Kind::en: return 0;
-        case Language::Kind::alias: return 1;
-        case Language::Kind::other: return 2 + checked_other(language.index);
+        case Language::Kind::en: return generated::kEnglishPrintedRow;
+        case Language::Kind::alias: return generated::kAliasPrintedRow;
+        case Language::Kind::other: return generated::kFirstOtherPrintedRow + checked_other(language.index);
     }
     internal_failure("unknown language kind");
 }
 
 }  // namespace
 
-static_assert(generated::kPrintedRowCount == 2 + kOtherLanguageCount);
+static_assert(generated::kPrintedRowCount == generated::kFirstOtherPrintedRow + kOtherLanguageCount);
 
 NamesToPrint::NamesToPrint(Language language)
     : row_(generated::kPrintedName[printed_row(language)]), pool_(generated::kStringPool) {}
