@@ -58,7 +58,7 @@ bool is_primary(EmojiId id) {
 
 std::optional<std::string_view> lookup_text(std::string_view name, std::string_view code) {
     std::string key;
-    std::optional<EmojiId> id = scan::db::lookup_name(name, language(code), key);
+    std::optional<EmojiId> id = scan::test::utf8_entry::lookup_name(name, language(code), key);
     if (!id) return std::nullopt;
     return scan::db::text_of(*id);
 }
@@ -321,10 +321,11 @@ void test_lookup() {
 
     // The buffer is cleared by every lookup and keeps the last key.
     std::string key = "left over";
-    check(scan::db::lookup_name("ｔｈｕｍｂｓ＿ｕｐ", Language::english(), key).has_value() && key == ":thumbs_up:",
+    check(scan::test::utf8_entry::lookup_name("ｔｈｕｍｂｓ＿ｕｐ", Language::english(), key).has_value() &&
+              key == ":thumbs_up:",
           "the key buffer holds the normalised key");
     std::size_t capacity = key.capacity();
-    check(scan::db::lookup_name("dog", Language::english(), key).has_value() && key == ":dog:" &&
+    check(scan::test::utf8_entry::lookup_name("dog", Language::english(), key).has_value() && key == ":dog:" &&
               key.capacity() == capacity,
           "the key buffer is cleared and keeps its capacity");
 }
@@ -367,7 +368,8 @@ void test_round_trip() {
                       name->substr(1, name->size() - 2).find(':') == std::string_view::npos &&
                       name->find(' ') == std::string_view::npos,
                   "name " + std::string(*name) + " has the stored form");
-            std::optional<EmojiId> found = scan::db::lookup_name(name->substr(1, name->size() - 2), lang, key);
+            std::optional<EmojiId> found =
+                scan::test::utf8_entry::lookup_name(name->substr(1, name->size() - 2), lang, key);
             // A record named like its primary record leads there; a name of its own is not indexed.
             bool own_name = id != primary && name != scan::db::emoji_name(primary, lang);
             check(own_name ? !found.has_value() : found == primary,
@@ -379,7 +381,7 @@ void test_round_trip() {
             std::string_view alias = scan::db::pool_text(range);
             longest = std::max(longest, alias.size());
             std::optional<EmojiId> found =
-                scan::db::lookup_name(alias.substr(1, alias.size() - 2), Language::aliases(), key);
+                scan::test::utf8_entry::lookup_name(alias.substr(1, alias.size() - 2), Language::aliases(), key);
             check(found == primary, "alias " + std::string(alias) + " of record " + std::to_string(id) + " leads to " +
                                         std::to_string(primary));
             ++aliases;

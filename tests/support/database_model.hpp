@@ -45,6 +45,16 @@ inline const RecordTexts& record_texts() {
     return texts;
 }
 
+// Whether a record's text begins with cp.
+inline bool is_first_code_point(char32_t cp) {
+    static const std::unordered_set<char32_t> firsts = [] {
+        std::unordered_set<char32_t> built;
+        for (db::EmojiId id = 0; id < db::kRecordCount; ++id) built.insert(code_points(db::text_of(id)).front());
+        return built;
+    }();
+    return firsts.contains(cp);
+}
+
 inline bool is_primary_status(db::EmojiId id) {
     db::EmojiStatus status = db::status_of(id);
     return status == db::EmojiStatus::fully_qualified || status == db::EmojiStatus::component;
