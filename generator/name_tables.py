@@ -314,6 +314,19 @@ def _emit_name_map(sources, hashed, pool):
                 ),
                 cpp_writer.constant(slot_count, len(hashed.slots)),
                 cpp_writer.constant(bucket_count, len(hashed.displacements)),
+                cpp_writer.constant(
+                    "kNameHashMultiplier",
+                    cpp_writer.hex_number(name_map.WORD_MULTIPLIER, 16) + "ull",
+                    type="std::uint64_t",
+                    note="The multiplier of the hash, and the bits of each of its fields f1 and f2.",
+                ),
+                cpp_writer.constant("kNameHashFieldBits", name_map.FIELD_BITS, type="unsigned"),
+                cpp_writer.constant(
+                    "kNoTarget",
+                    cpp_writer.hex_number(name_map.NO_TARGET, 4),
+                    type="std::uint16_t",
+                    note="The target of a slot that has none.",
+                ),
             ],
             [
                 cpp_writer.declaration("NameMapSlot", "kNameMapSlots", slot_count),

@@ -29,10 +29,8 @@ struct LocalizedEntry {
 // generated name tables give the widths of the fields and the classes.
 using PrintedName = std::uint32_t;
 
-inline constexpr std::uint16_t kNoTarget = 0xFFFF;
-
 // One slot of the name map: a key (an English name or an alias, colons
-// included) and its two targets, kNoTarget for none. Empty slots have the key
+// included) and its two targets, generated::kNoTarget for none. Empty slots have the key
 // (0, 0), which no key with colons equals.
 struct NameMapSlot {
     TextRange key;

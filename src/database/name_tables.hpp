@@ -17,6 +17,7 @@
 #include "common/debug_check.hpp"
 #include "common/platform.hpp"
 #include "database/emoji_table.hpp"
+#include "database/generated/name_map.hpp"
 #include "database/generated/name_tables.hpp"
 #include "database/language.hpp"
 #include "database/layout.hpp"
@@ -70,7 +71,9 @@ std::span<const TextRange> aliases_of(EmojiId id);
 
 // The targets of a name map key: the primary record whose English name the key
 // is, and the primary record of the group that has it as an alias; kNoTarget
-// (0xFFFF) for none.
+// for none.
+using generated::kNoTarget;
+
 struct NameTargets {
     std::uint16_t english;
     std::uint16_t alias;
