@@ -2,7 +2,6 @@
 
 #include "common/debug_check.hpp"
 #include "common/result.hpp"
-#include "common/utf8.hpp"
 #include "database/generated/emoji_columns.hpp"
 #include "database/generated/name_map.hpp"
 #include "database/generated/name_tables.hpp"
@@ -39,23 +38,6 @@ static_assert(generated::kPrintedRowCount == generated::kFirstOtherPrintedRow + 
 
 NamesToPrint::NamesToPrint(Language language)
     : row_(generated::kPrintedName[printed_row(language)]), pool_(generated::kStringPool) {}
-
-std::span<const TextRange> aliases_of(EmojiId id) {
-    const AliasSpan& span = generated::kAliasSpan[checked_id(id)];
-    SCAN_DCHECK(span.first <= span.end && span.end <= generated::kAliasNameCount, "alias span outside the alias names");
-    return {generated::kAliasName + span.first, span.end - span.first};
-}
-
-std::optional<std::string_view> emoji_name(EmojiId id, Language language) {
-    const NameToPrint name = NamesToPrint(language).name(id);
-    // The generator gives every record a name in every language.
-    if (name.code_points == 0) return std::nullopt;
-    std::size_t bytes = 0;
-    for (std::uint32_t n = 0; n < name.code_points; ++n) bytes += utf8::sequence_length(name.utf8[bytes]);
-    SCAN_DCHECK(static_cast<std::size_t>(name.utf8 - generated::kStringPool) + bytes <= generated::kStringPoolSize,
-                "printed name outside the string pool");
-    return std::string_view{name.utf8, bytes};
-}
 
 std::optional<NameTargets> find_in_name_map(std::string_view key) {
     std::uint64_t h = name_hash(key, generated::kNameMapSeed);

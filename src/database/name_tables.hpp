@@ -11,7 +11,6 @@
 #include <cstdint>
 #include <iterator>
 #include <optional>
-#include <span>
 #include <string_view>
 
 #include "common/debug_check.hpp"
@@ -28,12 +27,6 @@ namespace scan::db {
 // Bytes of the longest stored name of any language or alias, colons included.
 inline constexpr std::uint32_t kLongestStoredName = generated::kLongestStoredName;
 
-// The record's name in the language, colons included: the English name; the
-// first alias, or the English name for a record without aliases; or the name
-// in the other language, nothing where that language has none (the shipped
-// data names every record in every language).
-std::optional<std::string_view> emoji_name(EmojiId id, Language language);
-
 // A record's name as demojize prints it, colons included, with its measure.
 struct NameToPrint {
     const char* utf8;           // valid UTF-8 of code_points code points
@@ -41,10 +34,11 @@ struct NameToPrint {
     std::uint32_t range_top;    // of its largest code point: 0x7F (ASCII), 0xFF, 0xFFFF or 0x10FFFF
 };
 
-// The names of one language that demojize prints (those of emoji_name),
-// measured when the tables were generated: a name and its measure are one
-// 32-bit read of a table ready at load time. Every record has one in every
-// language.
+// The names of one language that demojize prints, colons included: the
+// English name; the first alias, or the English name for a record without
+// aliases; or the name in the other language. Measured when the tables were
+// generated: a name and its measure are one 32-bit read of a table ready at
+// load time. Every record has one in every language.
 class NamesToPrint {
 public:
     explicit NamesToPrint(Language language);
@@ -65,9 +59,6 @@ private:
     const PrintedName* row_;
     const char* pool_;
 };
-
-// The record's aliases in order (the same list for every record of a group).
-std::span<const TextRange> aliases_of(EmojiId id);
 
 // The targets of a name map key: the primary record whose English name the key
 // is, and the primary record of the group that has it as an alias; kNoTarget

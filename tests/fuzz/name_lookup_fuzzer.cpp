@@ -49,7 +49,7 @@ std::string full_width(std::string_view name) {
 }
 
 bool is_alias_of(db::EmojiId id, std::string_view key) {
-    std::span<const db::TextRange> aliases = db::aliases_of(id);
+    std::span<const db::TextRange> aliases = test::aliases_of(id);
     return std::any_of(aliases.begin(), aliases.end(),
                        [&](db::TextRange alias) { return db::pool_text(alias) == key; });
 }
@@ -76,7 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     SCAN_REQUIRE(test::is_primary_status(*found));
     SCAN_REQUIRE(test::primary_of(*found) == *found);
-    std::optional<std::string_view> stored = db::emoji_name(*found, *language);
+    std::optional<std::string_view> stored = test::emoji_name(*found, *language);
     SCAN_REQUIRE(stored.has_value());
     if (language->kind == db::Language::Kind::alias)
         SCAN_REQUIRE(is_alias_of(*found, key) || test::english_name(*found) == key);

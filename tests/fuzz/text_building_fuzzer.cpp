@@ -27,6 +27,7 @@
 #include "fuzz_input.hpp"
 #include "strict_utf8.hpp"
 #include "support/check.hpp"
+#include "support/database_model.hpp"
 #include "support/text_forms.hpp"
 #include "support/text_model.hpp"
 #include "support/utf8_entry.hpp"
@@ -119,7 +120,7 @@ void check_demojize(std::string_view text, std::u32string_view code_points,
     }
     SCAN_REQUIRE(result.ok());
     std::string expected = rebuilt(code_points, matches, [&](const text::EmojiMatch& match) {
-        std::optional<std::string_view> name = db::emoji_name(match.id, *language);
+        std::optional<std::string_view> name = test::emoji_name(match.id, *language);
         if (!name) return std::string(db::text_of(match.id));
         check_stored_name(*name);
         std::string named(opening);
