@@ -122,7 +122,7 @@ def constant_rows(name, rows, type="std::uint8_t", note=None):
 
 
 def enumeration(name, underlying, enumerators, per_line, note=None):
-    """A scoped enumeration whose enumerators are numbered from 0 in order."""
+    """A scoped enumeration; an enumerator without "= value" is numbered after the one before, from 0."""
     return _commented(f"enum class {name} : {underlying} {{\n{_rows(enumerators, per_line)}\n}};", note)
 
 

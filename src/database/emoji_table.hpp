@@ -14,12 +14,7 @@ namespace scan::db {
 
 using EmojiId = std::uint32_t;
 
-enum class EmojiStatus : std::uint8_t {
-    component = 1,
-    fully_qualified = 2,
-    minimally_qualified = 3,
-    unqualified = 4,
-};
+using generated::EmojiStatus;
 
 // The number of records; every EmojiId is below it.
 inline constexpr std::uint32_t kRecordCount = generated::kRecordCount;
