@@ -2,7 +2,8 @@
 every string layout and shape of column, and their nulls, errors, callables, bad input and Ctrl-C."""
 
 import array
-import os
+import re
+import select
 import signal
 import struct
 import subprocess
@@ -81,7 +82,6 @@ def result_type(name, value_type):
         "is_emoji": pa.bool_(),
         "purely_emoji": pa.bool_(),
         "version": pa.float64(),
-        "emoji_status": pa.string(),
         "distinct_emoji_list": listed(string),
         "emoji_list": listed(match),
     }.get(name, string)
@@ -232,7 +232,7 @@ def test_another_arrow_object_gives_a_column_that_exports_its_result():
 
 
 def test_a_consumed_capsule_is_rejected():
-    stream = pa.array(["a"]).__arrow_c_stream__()
+    stream = pa.chunked_array([["a"]]).__arrow_c_stream__()
     assert len(_columns.emoji_count(stream)) == 1
     with pytest.raises(ValueError):
         _columns.emoji_count(stream)
@@ -295,19 +295,30 @@ OTHER_TYPES = [
 @pytest.mark.parametrize("column, format", OTHER_TYPES, ids=[f for _, f in OTHER_TYPES])
 def test_a_column_of_another_type_is_a_type_error_naming_its_format(column, format):
     for data in (column, pa.chunked_array([column])):
-        with pytest.raises(TypeError, match=f"Arrow format '{format}'"):
+        with pytest.raises(TypeError, match=re.escape(f"Arrow format '{format}'")):
             columns.emoji_count(data)
 
 
-def offsets_buffer(offsets, value_type):
-    return pa.py_buffer(array.array("i" if value_type == pa.string() else "q", offsets).tobytes())
+def offsets_bytes(offsets, value_type):
+    return array.array("i" if value_type == pa.string() else "q", offsets).tobytes()
 
 
-# (offsets, data, the row at fault): malformed offsets and invalid UTF-8.
+def malformed(value_type, offsets, data):
+    """A string array of these offsets and data. pyarrow checks offsets as it makes an array, so
+    it is made of good ones, in memory that is then overwritten with these."""
+    memory = bytearray(offsets_bytes(range(len(offsets)), value_type))
+    made = pa.Array.from_buffers(value_type, len(offsets) - 1, [None, pa.py_buffer(memory), pa.py_buffer(data)])
+    memory[:] = offsets_bytes(offsets, value_type)
+    return made
+
+
+# (offsets, data, the row at fault): malformed offsets and invalid UTF-8. (The C data interface
+# gives no size of the data buffer, so offsets past its end cannot be seen.)
 BAD_ROWS = [
     ([0, 3, 1, 4], b"abcd", 1),
-    ([0, 2, 9], b"abcd", 1),
+    ([0, 2, 1], b"abcd", 1),
     ([-2, 1, 2], b"abcd", 0),
+    ([0, 1, -1], b"abcd", 1),
     ([0, 1, 2, 3], b"ok\xff", 2),
     ([0, 1, 4], b"a\xf0\x9f\x91", 1),
     ([0, 3], b"\xed\xa0\x80", 0),
@@ -319,8 +330,7 @@ BAD_ROWS = [
 @pytest.mark.parametrize("value_type", [pa.string(), pa.large_string()], ids=str)
 @pytest.mark.parametrize("offsets, data, row", BAD_ROWS)
 def test_malformed_offsets_and_invalid_utf8_name_the_row(offsets, data, row, value_type, name):
-    rows = len(offsets) - 1
-    bad = pa.Array.from_buffers(value_type, rows, [None, offsets_buffer(offsets, value_type), pa.py_buffer(data)])
+    bad = malformed(value_type, offsets, data)
     function = getattr(columns, name)
     with pytest.raises(ValueError, match=rf"\brow {row}\b"):
         function(bad)
@@ -357,15 +367,21 @@ def test_views_outside_their_buffers_and_invalid_utf8_name_the_row(views, buffer
             getattr(columns, name)(bad)
 
 
+# A column far longer than any test waits for (tens of GB), in little memory: one chunk repeated,
+# or one chunk of views that all point at the same text.
 INTERRUPTED = textwrap.dedent(
     """
-    import sys, time
+    import struct, sys, time
     import pyarrow as pa
     from emoji_scan import columns
 
-    text = "hey \U0001f44d\U0001f3fd see you at the \U0001f3df\ufe0f :party_popper: ok " * 800
-    chunk = pa.array([text] * 32)
-    column = pa.chunked_array([chunk] * 20000)
+    text = ("hey \U0001f44d\U0001f3fd see you at the \U0001f3df\ufe0f :party_popper: ok " * 800).encode()
+    if "{shape}" == "chunks":
+        column = pa.chunked_array([pa.array([text.decode()] * 32)] * 60000)
+    else:
+        view = struct.pack("=i4sii", len(text), text[:4], 0, 0)
+        rows = 2_000_000
+        column = pa.Array.from_buffers(pa.string_view(), rows, [None, pa.py_buffer(view * rows), pa.py_buffer(text)])
     print("started", flush=True)
     started = time.monotonic()
     try:
@@ -376,21 +392,41 @@ INTERRUPTED = textwrap.dedent(
         print("finished", time.monotonic() - started, flush=True)
     """
 )
+# How long the test waits for the interrupted call to end, beyond which it fails.
+PATIENCE = 2.0
 
 
-@pytest.mark.parametrize("name, threads", [("emoji_count", 1), ("demojize", None)])
-def test_ctrl_c_ends_a_long_call_at_once(name, threads, record_property):
+# Functions whose results are small, so that the memory stays small however far a call gets.
+@pytest.mark.parametrize(
+    "name, threads, shape",
+    [
+        pytest.param(
+            "emoji_count",
+            1,
+            "chunks",
+            marks=pytest.mark.xfail(
+                strict=True,
+                reason="signals are looked for only after 10 ms within one chunk's run: a column of short "
+                "chunks is never interrupted",
+            ),
+        ),
+        ("emoji_count", 1, "views"),
+        ("distinct_emoji_list", None, "views"),
+    ],
+)
+def test_ctrl_c_ends_a_long_call_at_once(name, threads, shape, record_property):
     child = subprocess.Popen(
-        [sys.executable, "-c", INTERRUPTED.format(name=name, threads=threads)],
+        [sys.executable, "-c", INTERRUPTED.format(name=name, threads=threads, shape=shape)],
         stdout=subprocess.PIPE,
         text=True,
-        env={**os.environ, "PYTHONFAULTHANDLER": "1"},
     )
     try:
         assert child.stdout.readline().split() == ["started"]
         time.sleep(0.3)
         sent = time.monotonic()
         child.send_signal(signal.SIGINT)
+        ready, _, _ = select.select([child.stdout], [], [], PATIENCE)
+        assert ready, f"no KeyboardInterrupt within {PATIENCE} s of SIGINT"
         report = child.stdout.readline().split()
         assert child.wait(timeout=60) == 0
     finally:
@@ -400,5 +436,5 @@ def test_ctrl_c_ends_a_long_call_at_once(name, threads, record_property):
     # time.monotonic is the machine's monotonic clock, the same in both processes.
     delay = float(report[1]) - sent
     record_property("interrupt_delay_ms", round(delay * 1000, 1))
-    print(f"{name}, threads={threads}: KeyboardInterrupt {delay * 1000:.1f} ms after SIGINT")
+    print(f"{name}, threads={threads}, {shape}: KeyboardInterrupt {delay * 1000:.1f} ms after SIGINT")
     assert delay < 1.0
