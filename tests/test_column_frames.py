@@ -2,6 +2,8 @@
 and name, of the dtypes a user of each library expects, and each row is the str function's."""
 
 import math
+import subprocess
+import sys
 
 import pytest
 from column_support import library, outcome, sample_rows
@@ -61,7 +63,8 @@ def pandas_dtypes(pd, pa, label, column, with_nulls):
 def test_a_str_series_gives_a_series_of_its_index_and_name(label, with_nulls):
     pd, pa = library("pandas"), library("pyarrow")
     rows = sample_rows() if with_nulls else [row for row in sample_rows() if row is not None]
-    column = pandas_series(rows, "str")
+    # pandas 3's default dtype of text, "str" (which pandas 2 spells so, its "str" being object).
+    column = pandas_series(rows, pd.StringDtype("pyarrow", na_value=math.nan))
     result = call_columns(label, column)
     assert isinstance(result, pd.Series)
     assert result.index.equals(column.index) and result.index.name == "key"
@@ -122,6 +125,27 @@ def test_an_int_series_is_a_type_error_naming_its_format():
     library("pyarrow")
     with pytest.raises(TypeError, match="Arrow format 'l'"):
         columns.emoji_count(pd.Series([1, 2], name="n"))
+
+
+WITHOUT_PYARROW = """
+import sys
+sys.modules["pyarrow"] = None
+import pandas as pd
+from emoji_scan import columns
+
+column = pd.Series(["\U0001f44d\U0001f44d", None, "a"], index=[5, 6, 7], name="m", dtype="{dtype}")
+counts = columns.emoji_count(column)
+print(counts.index.tolist(), counts.name, counts.tolist(), columns.demojize(column).tolist())
+"""
+
+
+@pytest.mark.parametrize("dtype", ["str", "object"])
+def test_without_pyarrow_a_series_is_read_row_by_row(dtype):
+    library("pandas")
+    code = WITHOUT_PYARROW.format(dtype=dtype)
+    out = subprocess.run([sys.executable, "-c", code], capture_output=True, text=True)
+    assert out.returncode == 0, out.stderr
+    assert out.stdout.split("\n")[0] == "[5, 6, 7] m [2, None, 0] [':thumbs_up::thumbs_up:', None, 'a']"
 
 
 def polars_series(rows, name="message"):

@@ -7,9 +7,9 @@ A column is one of:
   polars Series, nanoarrow and DuckDB objects) of Arrow type utf8, large_utf8 or utf8_view, or a
   dictionary of one of them. Its rows are read in place, never turned into Python strs, and the
   work runs outside the interpreter lock, on up to ``threads`` threads;
-- a pandas Series of object dtype, a numpy array of str (dtype ``U``, ``T`` or object), or a
-  list, tuple or other sequence of str, where None, NaN and ``pd.NA`` are null rows: each row is
-  passed to the `_scan` function in turn.
+- a pandas Series of object dtype (or of any dtype where pyarrow is not installed), a numpy
+  array of str (dtype ``U``, ``T`` or object), or a list, tuple or other sequence of str, where
+  None, NaN and ``pd.NA`` are null rows: each row is passed to the `_scan` function in turn.
 
 The result is of the kind of the column: a pyarrow Array for an Array, a ChunkedArray for a
 ChunkedArray (one chunk for each of the column's), a polars Series of the same name for a polars
@@ -19,18 +19,18 @@ numpy array of the same shape for a numpy array. From any other Arrow object it 
 when it has one chunk) for any Arrow library to read.
 
 Result types (Arrow): ``emoji_count`` int64; ``is_emoji`` and ``purely_emoji`` bool; ``version``
-float64; ``emoji_status`` string; ``demojize``, ``emojize``, ``replace_emoji`` and
-``get_emoji_by_name`` string (large_string for a large_string or string_view column);
-``distinct_emoji_list`` list of string; ``emoji_list`` list of struct ``emoji`` (string),
+float64; ``demojize``, ``emojize``, ``replace_emoji``, ``get_emoji_by_name`` and ``emoji_status``
+string; ``distinct_emoji_list`` list of string; ``emoji_list`` list of struct ``emoji`` (string),
 ``match_start`` and ``match_end`` (int64), the positions being str indices into that row, as
-``_scan.emoji_list`` gives them.
+``_scan.emoji_list`` gives them. Strings and lists are large_string and large_list for a column
+of large_string or string_view (or a dictionary of them).
 
 pandas results: a string result keeps the column's string dtype (pandas' default ``str`` for a
 column of another dtype); ``version`` is float64 with NaN for a null row; ``emoji_count``,
 ``is_emoji`` and ``purely_emoji`` are int64 and bool, or, when a row is null, the Arrow-backed
 ``int64[pyarrow]`` and ``bool[pyarrow]``; lists are Arrow-backed (``pd.ArrowDtype``). A column
-of ``pd.ArrowDtype`` gets Arrow-backed results throughout. An object-dtype column gets the
-results of its row loop as numpy gives them (below).
+of ``pd.ArrowDtype`` gets Arrow-backed results throughout. A column read row by row gets the
+results as numpy gives them (below).
 
 numpy results: int64, bool and float64 arrays, with NaN for a null row in float64; an int or bool
 result with a null row, and every str or list result, is an object array with None for null.
@@ -174,6 +174,14 @@ def _numpy_values(np: Any, results: list[Any], kind: type) -> Any:
     return values
 
 
+def _has_pyarrow() -> bool:
+    try:
+        _pyarrow()
+    except ImportError:
+        return False
+    return True
+
+
 def _pyarrow() -> Any:
     """pyarrow, imported when a result is made for pyarrow or pandas."""
     return importlib.import_module("pyarrow")
@@ -244,7 +252,8 @@ def _run(name: str, column: Any, arguments: dict[str, Any], threads: object, err
             f"_scan.{name} takes one text, and a list of one text is a column"
         )
     if _is_instance(column, "pandas", "Series"):
-        if column.dtype == object:
+        # pandas exports a Series to Arrow through pyarrow alone.
+        if column.dtype == object or not _has_pyarrow():
             kind = _KINDS[name]
             np = sys.modules["numpy"]
             values = _numpy_values(np, _each_row(name, column, arguments, raise_errors), kind)
