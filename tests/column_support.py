@@ -13,6 +13,7 @@ import pytest
 from emoji_reference import emoji_sequences, generated_texts
 
 import _scan
+from support import HAS_NOTES
 
 FUZZ = Path(__file__).resolve().parent / "fuzz"
 
@@ -127,3 +128,9 @@ def raised_by(function, *args, **kwargs):
         function(*args, **kwargs)
     error = raised.value
     return type(error), str(error), getattr(error, "__notes__", None)
+
+
+def expect_row_note(error, row, *scan_notes):
+    """The exception carries the str function's notes (where the interpreter has notes), then
+    "row N", which the column functions add on every version (on 3.10 into __notes__)."""
+    assert getattr(error, "__notes__", None) == [*(scan_notes if HAS_NOTES else ()), f"row {row}"]

@@ -5,8 +5,8 @@ import math
 from collections.abc import Sequence
 
 import pytest
-from column_support import BAD_ARGUMENTS, library, outcome, raised_by, sample_rows
-from support import HAS_NOTES, TYPICAL_CALLS, expect_notes
+from column_support import BAD_ARGUMENTS, expect_row_note, library, outcome, raised_by, sample_rows
+from support import TYPICAL_CALLS
 
 import _scan
 from emoji_scan import columns
@@ -87,7 +87,7 @@ def test_a_rejected_row_is_null_or_raises_naming_it(name, rows, row):
     with pytest.raises(ValueError) as raised:
         function(rows, errors="raise")
     assert str(raised.value) == raised_by(getattr(_scan, name), rows[row])[1]
-    expect_notes(raised.value, f"row {row}")
+    expect_row_note(raised.value, row)
 
 
 def test_a_row_that_is_no_str_raises_the_str_functions_error_naming_the_row():
@@ -97,7 +97,7 @@ def test_a_row_that_is_no_str_raises_the_str_functions_error_naming_the_row():
                 columns.emoji_count(rows, errors=errors)
             want = raised_by(_scan.emoji_count, rows[row])
             assert (type(raised.value), str(raised.value)) == want[:2]
-            expect_notes(raised.value, *(want[2] or []), f"row {row}")
+            expect_row_note(raised.value, row, *(want[2] or []))
 
 
 def test_the_callable_is_called_in_row_and_match_order_and_its_error_passes_unchanged():
@@ -115,8 +115,7 @@ def test_the_callable_is_called_in_row_and_match_order_and_its_error_passes_unch
         with pytest.raises(ValueError) as raised:
             columns.replace_emoji(rows, fail, errors=errors)
         assert raised.value is error
-        if HAS_NOTES:
-            assert not hasattr(raised.value, "__notes__")
+        assert not hasattr(raised.value, "__notes__")
 
 
 def test_a_numpy_array_gives_an_array_of_the_same_shape():

@@ -13,8 +13,8 @@ import time
 from functools import lru_cache
 
 import pytest
-from column_support import BAD_ARGUMENTS, library, outcome, raised_by, sample_rows
-from support import TYPICAL_CALLS, expect_notes
+from column_support import BAD_ARGUMENTS, expect_row_note, library, outcome, raised_by, sample_rows
+from support import TYPICAL_CALLS
 
 import _scan
 
@@ -150,7 +150,7 @@ def test_a_rejected_row_is_null_or_raises_naming_it(name, chunks, row):
     with pytest.raises(ValueError) as direct:
         getattr(_scan, name)(rows[row])
     assert str(raised.value) == str(direct.value)
-    expect_notes(raised.value, f"row {row}")
+    expect_row_note(raised.value, row)
 
 
 def test_errors_raise_changes_nothing_without_a_rejected_row():
@@ -400,17 +400,9 @@ PATIENCE = 2.0
 @pytest.mark.parametrize(
     "name, threads, shape",
     [
-        pytest.param(
-            "emoji_count",
-            1,
-            "chunks",
-            marks=pytest.mark.xfail(
-                strict=True,
-                reason="signals are looked for only after 10 ms within one chunk's run: a column of short "
-                "chunks is never interrupted",
-            ),
-        ),
+        ("emoji_count", 1, "chunks"),
         ("emoji_count", 1, "views"),
+        ("distinct_emoji_list", None, "chunks"),
         ("distinct_emoji_list", None, "views"),
     ],
 )

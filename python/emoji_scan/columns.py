@@ -113,8 +113,11 @@ def _is_instance(column: object, module: str, name: str) -> bool:
 
 
 def _add_note(error: BaseException, note: str) -> None:
+    """Adds a note, as the column module does: through add_note, or on 3.10 into __notes__."""
     if hasattr(error, "add_note"):
         error.add_note(note)
+    else:
+        error.__notes__ = [*getattr(error, "__notes__", []), note]  # type: ignore[attr-defined, unused-ignore]
 
 
 def _is_null(value: object) -> bool:
