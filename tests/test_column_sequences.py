@@ -146,9 +146,10 @@ def test_a_numpy_object_array_with_nulls():
 
 def test_a_numpy_string_dtype_array():
     np = library("numpy")
-    if not hasattr(np.dtypes, "StringDType"):
+    string_dtype = getattr(getattr(np, "dtypes", None), "StringDType", None)
+    if string_dtype is None:  # numpy 2 made it
         pytest.skip(f"numpy {np.__version__} has no StringDType")
-    texts = np.array(["\U0001f44d", "a"], dtype=np.dtypes.StringDType())
+    texts = np.array(["\U0001f44d", "a"], dtype=string_dtype())
     assert columns.demojize(texts).tolist() == [":thumbs_up:", "a"]
 
 
