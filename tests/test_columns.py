@@ -220,12 +220,14 @@ def test_threads_accepts_any_integer():
 def test_another_arrow_object_gives_a_column_that_exports_its_result():
     chunks = pa.chunked_array([["\U0001f44d a"], [], [None, "\u263a\ufe0f\u263a\ufe0f"]])
     result = columns.emoji_count(StreamExporter(chunks))
-    assert isinstance(result, _columns.Column)
+    assert isinstance(result, _columns.ChunkedColumn)
     assert (len(result), result.num_chunks) == (3, 3)
     for _ in range(2):  # each export is a new stream
         assert pa.chunked_array(result).to_pylist() == [1, None, 2]
-    with pytest.raises(ValueError):
-        result.__arrow_c_array__()
+    # Several chunks are no one array: a reader that asks for one first takes the stream.
+    assert not hasattr(result, "__arrow_c_array__")
+    polars = library("polars")
+    assert polars.Series(result).to_list() == [1, None, 2]
     single = columns.demojize(ArrayExporter(pa.array(["\U0001f44d", None])))
     assert isinstance(single, _columns.Column) and single.num_chunks == 1
     assert pa.array(single).to_pylist() == [":thumbs_up:", None]

@@ -15,8 +15,9 @@ The result is of the kind of the column: a pyarrow Array for an Array, a Chunked
 ChunkedArray (one chunk for each of the column's), a polars Series of the same name for a polars
 Series, a pandas Series with the same index and name for a pandas Series, a list for a sequence, a
 numpy array of the same shape for a numpy array. From any other Arrow object it is an
-`emoji_scan._columns.Column`, which exports ``__arrow_c_stream__`` (and ``__arrow_c_array__``
-when it has one chunk) for any Arrow library to read.
+`emoji_scan._columns.Column` (of one chunk: it exports ``__arrow_c_array__`` and
+``__arrow_c_stream__``) or `emoji_scan._columns.ChunkedColumn` (of any other number of chunks:
+``__arrow_c_stream__``), for any Arrow library to read.
 
 Result types (Arrow): ``emoji_count`` int64; ``is_emoji`` and ``purely_emoji`` bool; ``version``
 float64; ``demojize``, ``emojize``, ``replace_emoji``, ``get_emoji_by_name`` and ``emoji_status``
@@ -226,19 +227,6 @@ def _pandas_stream(series: Any) -> Any:
     return pa.chunked_array(pa.array(series)).__arrow_c_stream__()
 
 
-class _Stream:
-    """The stream of a result alone, for readers that would take its array export, which a
-    result of several chunks refuses."""
-
-    __slots__ = ("_result",)
-
-    def __init__(self, result: Any) -> None:
-        self._result = result
-
-    def __arrow_c_stream__(self, requested_schema: object = None) -> object:
-        return self._result.__arrow_c_stream__(requested_schema)
-
-
 def _run(name: str, column: Any, arguments: dict[str, Any], threads: object, errors: object) -> Any:
     # Argument errors come from the str function itself, before any row is read.
     if arguments:
@@ -275,8 +263,8 @@ def _run(name: str, column: Any, arguments: dict[str, Any], threads: object, err
         return _pyarrow().chunked_array(over_arrow(column.__arrow_c_stream__()))
     if _is_instance(column, "polars", "Series"):
         polars = sys.modules["polars"]
-        # polars reads an array where one is offered, and names a Series from its field.
-        return polars.Series(_Stream(over_arrow(column.__arrow_c_stream__()))).alias(column.name)
+        # polars names a Series from its field, which a result leaves unnamed.
+        return polars.Series(over_arrow(column.__arrow_c_stream__())).alias(column.name)
     if hasattr(type(column), "__arrow_c_stream__"):
         return over_arrow(column.__arrow_c_stream__())
     if hasattr(type(column), "__arrow_c_array__"):

@@ -25,8 +25,9 @@ namespace {
 using binding::PyRef;
 
 struct ModuleState {
-    PyObject* column_type;
-    PyObject* replace_emoji;  // _scan.replace_emoji, for a callable's rows
+    PyObject* column_type;          // of a result of one chunk
+    PyObject* chunked_column_type;  // of any other
+    PyObject* replace_emoji;        // _scan.replace_emoji, for a callable's rows
 };
 
 ModuleState& state_of(PyObject* module) { return *static_cast<ModuleState*>(PyModule_GetState(module)); }
@@ -276,7 +277,9 @@ PyObject* run_column(PyObject* module, PyObject* column, const RowOperation& ope
         result->chunks.push_back(std::move(run.output));
         base += static_cast<std::int64_t>(rows.size());
     }
-    return new_column(state_of(module).column_type, std::move(result));
+    const ModuleState& state = state_of(module);
+    PyObject* type = result->chunks.size() == 1 ? state.column_type : state.chunked_column_type;
+    return new_column(type, std::move(result));
 }
 
 // The two keyword-only parameters that every function takes last.
@@ -317,7 +320,7 @@ PyObject* emoji_count(PyObject* module, PyObject* args, PyObject* kwargs) {
     PyObject* column;
     int unique = 0, errors = 0;
     Py_ssize_t threads = 0;
-    if (!PyArg_ParseTupleAndKeywords(args, kwargs, "O|p$np:emoji_count", const_cast<char**>(keywords), &column, &unique,
+    if (!PyArg_ParseTupleAndKeywords(args, kwargs, "O|$pnp:emoji_count", const_cast<char**>(keywords), &column, &unique,
                                      &threads, &errors))
         return nullptr;
     return guarded_call(
@@ -336,7 +339,7 @@ PyObject* get_emoji_by_name(PyObject* module, PyObject* args, PyObject* kwargs) 
     PyObject* language_object = nullptr;
     int errors = 0;
     Py_ssize_t threads = 0;
-    if (!PyArg_ParseTupleAndKeywords(args, kwargs, "O|O$np:get_emoji_by_name", const_cast<char**>(keywords), &column,
+    if (!PyArg_ParseTupleAndKeywords(args, kwargs, "O|$Onp:get_emoji_by_name", const_cast<char**>(keywords), &column,
                                      &language_object, &threads, &errors))
         return nullptr;
     return guarded_call([&]() -> PyObject* {
@@ -355,7 +358,7 @@ PyObject* demojize(PyObject* module, PyObject* args, PyObject* kwargs) {
     PyObject* delimiters = nullptr;
     int errors = 0;
     Py_ssize_t threads = 0;
-    if (!PyArg_ParseTupleAndKeywords(args, kwargs, "O|OO$np:demojize", const_cast<char**>(keywords), &column,
+    if (!PyArg_ParseTupleAndKeywords(args, kwargs, "O|$OOnp:demojize", const_cast<char**>(keywords), &column,
                                      &language_object, &delimiters, &threads, &errors))
         return nullptr;
     return guarded_call([&]() -> PyObject* {
@@ -376,7 +379,7 @@ PyObject* emojize(PyObject* module, PyObject* args, PyObject* kwargs) {
     PyObject* variant_object = nullptr;
     int errors = 0;
     Py_ssize_t threads = 0;
-    if (!PyArg_ParseTupleAndKeywords(args, kwargs, "O|OOO$np:emojize", const_cast<char**>(keywords), &column,
+    if (!PyArg_ParseTupleAndKeywords(args, kwargs, "O|$OOOnp:emojize", const_cast<char**>(keywords), &column,
                                      &language_object, &delimiters, &variant_object, &threads, &errors))
         return nullptr;
     return guarded_call([&]() -> PyObject* {
@@ -442,9 +445,11 @@ PyMethodDef functions[] = {
 
 int exec_module(PyObject* module) {
     ModuleState& state = state_of(module);
-    state.column_type = make_column_type(module);
-    if (!state.column_type) return -1;
-    if (PyModule_AddObjectRef(module, "Column", state.column_type) < 0) return -1;
+    state.column_type = make_column_type(module, false);
+    if (!state.column_type || PyModule_AddObjectRef(module, "Column", state.column_type) < 0) return -1;
+    state.chunked_column_type = make_column_type(module, true);
+    if (!state.chunked_column_type || PyModule_AddObjectRef(module, "ChunkedColumn", state.chunked_column_type) < 0)
+        return -1;
     PyRef scan(PyImport_ImportModule("_scan"));
     state.replace_emoji = scan ? PyObject_GetAttrString(scan.get(), "replace_emoji") : nullptr;
     return state.replace_emoji ? 0 : -1;
@@ -454,6 +459,7 @@ int traverse_module(PyObject* module, visitproc visit, void* arg) {
     ModuleState* state = static_cast<ModuleState*>(PyModule_GetState(module));
     if (state) {
         Py_VISIT(state->column_type);
+        Py_VISIT(state->chunked_column_type);
         Py_VISIT(state->replace_emoji);
     }
     return 0;
@@ -463,6 +469,7 @@ int clear_module(PyObject* module) {
     ModuleState* state = static_cast<ModuleState*>(PyModule_GetState(module));
     if (state) {
         Py_CLEAR(state->column_type);
+        Py_CLEAR(state->chunked_column_type);
         Py_CLEAR(state->replace_emoji);
     }
     return 0;

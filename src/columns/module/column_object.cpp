@@ -82,12 +82,6 @@ PyObject* column_arrow_c_array(PyObject* self, PyObject* args, PyObject* kwargs)
         return nullptr;
     return guarded_call([&]() -> PyObject* {
         const std::shared_ptr<const ColumnResult>& result = result_of(self);
-        if (result->chunks.size() != 1) {
-            PyErr_Format(PyExc_ValueError,
-                         "a column of %zu chunks is exported as a stream (__arrow_c_stream__), not as one array",
-                         result->chunks.size());
-            return nullptr;
-        }
         PyRef schema(schema_capsule(*result));
         if (!schema) return nullptr;
         auto array = std::make_unique<ArrowArray>();
@@ -153,6 +147,15 @@ PyMethodDef column_methods[] = {
     {"__arrow_c_array__", reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(column_arrow_c_array)),
      METH_VARARGS | METH_KEYWORDS, "The column as one Arrow array: a pair of PyCapsules (schema, array)."},
     {"__arrow_c_stream__", reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(column_arrow_c_stream)),
+     METH_VARARGS | METH_KEYWORDS, "The column as an Arrow array stream of one array, a PyCapsule."},
+    {nullptr, nullptr, 0, nullptr},
+};
+
+// A column of several chunks has no __arrow_c_array__: a consumer that
+// asks for it first (polars does) takes the stream instead.
+PyMethodDef chunked_column_methods[] = {
+    {"__arrow_c_schema__", column_arrow_c_schema, METH_NOARGS, "The Arrow schema of the column, as a PyCapsule."},
+    {"__arrow_c_stream__", reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(column_arrow_c_stream)),
      METH_VARARGS | METH_KEYWORDS, "The chunks of the column as an Arrow array stream, a PyCapsule."},
     {nullptr, nullptr, 0, nullptr},
 };
@@ -168,8 +171,19 @@ PyType_Slot column_slots[] = {
     {Py_tp_getset, column_getset},
     {Py_tp_repr, reinterpret_cast<void*>(column_repr)},
     {Py_mp_length, reinterpret_cast<void*>(column_length)},
-    {Py_tp_doc, const_cast<char*>("The results of a column function, in Arrow arrays that it exports through the "
-                                  "Arrow PyCapsule interface.")},
+    {Py_tp_doc, const_cast<char*>("The results of a column function of one chunk, an Arrow array that it exports "
+                                  "through the Arrow PyCapsule interface.")},
+    {0, nullptr},
+};
+
+PyType_Slot chunked_column_slots[] = {
+    {Py_tp_dealloc, reinterpret_cast<void*>(column_dealloc)},
+    {Py_tp_methods, chunked_column_methods},
+    {Py_tp_getset, column_getset},
+    {Py_tp_repr, reinterpret_cast<void*>(column_repr)},
+    {Py_mp_length, reinterpret_cast<void*>(column_length)},
+    {Py_tp_doc, const_cast<char*>("The results of a column function of several chunks (or none), Arrow arrays "
+                                  "that it exports as a stream through the Arrow PyCapsule interface.")},
     {0, nullptr},
 };
 
@@ -181,9 +195,19 @@ PyType_Spec column_spec = {
     column_slots,
 };
 
+PyType_Spec chunked_column_spec = {
+    "emoji_scan._columns.ChunkedColumn",
+    sizeof(ColumnObject),
+    0,
+    Py_TPFLAGS_DEFAULT | Py_TPFLAGS_IMMUTABLETYPE | Py_TPFLAGS_DISALLOW_INSTANTIATION,
+    chunked_column_slots,
+};
+
 }  // namespace
 
-PyObject* make_column_type(PyObject* module) { return PyType_FromModuleAndSpec(module, &column_spec, nullptr); }
+PyObject* make_column_type(PyObject* module, bool chunked) {
+    return PyType_FromModuleAndSpec(module, chunked ? &chunked_column_spec : &column_spec, nullptr);
+}
 
 PyObject* new_column(PyObject* type, std::shared_ptr<const ColumnResult> result) {
     auto held = std::make_unique<std::shared_ptr<const ColumnResult>>(std::move(result));

@@ -2,7 +2,7 @@
 
 // The Python object of a column function's result: its chunks as Arrow
 // arrays, which it exports through the Arrow PyCapsule interface as often as
-// asked (__arrow_c_stream__, __arrow_c_array__ for one chunk,
+// asked (__arrow_c_stream__, __arrow_c_array__ where it has one chunk,
 // __arrow_c_schema__), each export sharing the buffers.
 
 #include <Python.h>
@@ -13,10 +13,13 @@
 
 namespace scan::columns {
 
-// The type, made for a module (its state keeps it).
-PyObject* make_column_type(PyObject* module);
+// The type of a result of one chunk (Column), or of any other number
+// (ChunkedColumn, which has no __arrow_c_array__), made for a module (its
+// state keeps both).
+PyObject* make_column_type(PyObject* module, bool chunked);
 
-// A new Column of result, of the module's type; nullptr with an exception set.
+// A new object of result, of type, which must fit its number of chunks;
+// nullptr with an exception set.
 PyObject* new_column(PyObject* type, std::shared_ptr<const ColumnResult> result);
 
 }  // namespace scan::columns
