@@ -498,6 +498,22 @@ void check_layout_faults(const Rows& rows) {
     check(!StringChunk::read(StringLayout::utf8, few).ok(), "an array with too few buffers is refused");
 }
 
+// An operation that takes a few microseconds a row, so that every block
+// outlasts the interval at which the calling thread looks for signals.
+class Slowed final : public RowOperation {
+public:
+    explicit Slowed(std::unique_ptr<RowOperation> inner) : RowOperation(inner->kind()), inner_(std::move(inner)) {}
+    void run(const RowText& text, std::string_view bytes, Worker& worker, RowResults& out, std::size_t row,
+             bool keep_errors) const override {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(3);
+        while (std::chrono::steady_clock::now() < until) {}
+        inner_->run(text, bytes, worker, out, row, keep_errors);
+    }
+
+private:
+    std::unique_ptr<RowOperation> inner_;
+};
+
 bool failed_at(const Outcome& outcome, RunFailure::What what, std::int64_t row) {
     return outcome.failure && outcome.failure->what == what && outcome.failure->row == row;
 }
@@ -535,6 +551,30 @@ void check_run_faults(const Rows& rows) {
             }
         }
     }
+    // A later block that meets its fault first: the earlier block meets its
+    // own at its last row, slowly, the later one at its first row, and on
+    // 8 threads both run at once. So too for a dictionary run row by row.
+    {
+        const std::size_t slow_first = 3 * kBlockRows - 1, slow_later = 5 * kBlockRows;
+        Rows faulty = rows;
+        faulty[slow_first] = std::string("\xC0\xAF");
+        faulty[slow_later] = std::string("\xC0\xAF");
+        const Slowed slowed(emoji_count_operation(false));
+        Column column{arrow::string_array(faulty, StringLayout::utf8_view), StringLayout::utf8_view, std::nullopt,
+                      "utf8_view"};
+        check(failed_at(run(column, slowed, 8), RunFailure::What::fault, static_cast<std::int64_t>(slow_first)),
+              "a fault met first in a later block is not the one named");
+        const Rows values(rows.begin(), rows.begin() + 30000);
+        std::vector<std::optional<std::int64_t>> indices(20000, std::int64_t{3});
+        indices[slow_first - kBlockRows] = -1;
+        indices[slow_later - kBlockRows] = 30000;
+        Column encoded{arrow::dictionary_array(indices, 'i', arrow::string_array(values, StringLayout::utf8)),
+                       StringLayout::utf8, 'i', "dictionary"};
+        check(failed_at(run(encoded, slowed, 8), RunFailure::What::fault,
+                        static_cast<std::int64_t>(slow_first - kBlockRows)),
+              "an index outside met first in a later block is not the one named");
+    }
+
     // Indices outside the dictionary, run through each value once, or one by one.
     const Rows small(rows.begin(), rows.begin() + 50);
     const Rows large(rows.begin(), rows.begin() + 30000);
@@ -635,6 +675,19 @@ void check_row_errors(const std::vector<std::string>& emoji) {
                       c.what + " without errors mode gives refused rows null");
             }
         }
+        {
+            Rows slow_rows = rows;
+            slow_rows[5 * kBlockRows - 1] = "no emoji";
+            slow_rows[first] = slow_rows[first + 1];
+            slow_rows[later] = slow_rows[later + 1];
+            slow_rows[6 * kBlockRows] = "";
+            const Slowed slowed(c.what == "version" ? version_operation() : emoji_status_operation());
+            Column column{arrow::string_array(slow_rows, StringLayout::utf8_view), StringLayout::utf8_view,
+                          std::nullopt, c.what};
+            check(failed_at(run(column, slowed, 8, true), RunFailure::What::row_error,
+                            static_cast<std::int64_t>(5 * kBlockRows - 1)),
+                  c.what + " in errors mode names the first refused row though a later block refuses one first");
+        }
         // A dictionary's refused value: the first row that refers to it.
         Rows values(emoji.begin(), emoji.begin() + 40);
         values[30] = "text";
@@ -650,22 +703,6 @@ void check_row_errors(const std::vector<std::string>& emoji) {
         }
     }
 }
-
-// An operation that takes a few microseconds a row, so that every block
-// outlasts the interval at which the calling thread looks for signals.
-class Slowed final : public RowOperation {
-public:
-    explicit Slowed(std::unique_ptr<RowOperation> inner) : RowOperation(inner->kind()), inner_(std::move(inner)) {}
-    void run(const RowText& text, std::string_view bytes, Worker& worker, RowResults& out, std::size_t row,
-             bool keep_errors) const override {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(3);
-        while (std::chrono::steady_clock::now() < until) {}
-        inner_->run(text, bytes, worker, out, row, keep_errors);
-    }
-
-private:
-    std::unique_ptr<RowOperation> inner_;
-};
 
 // A signal's exception ends a run at the check between blocks that finds
 // it, on any thread count. The rows make about 50 blocks, so that the
