@@ -90,15 +90,19 @@ void run_indexed(const ChunkRows& rows, std::size_t begin, std::size_t end, cons
     const OutputKind kind = operation.kind();
     const auto count = static_cast<std::int64_t>(rows.strings->size());
     for (std::size_t row = begin; row < end; ++row) {
-        const std::int64_t index = rows.indices->is_null(row) ? -2 : rows.indices->index(row);
-        if (index == -2 || (index >= 0 && index < count && rows.strings->is_null(static_cast<std::size_t>(index)))) {
+        if (rows.indices->is_null(row)) {
             out.add_null(kind);
             continue;
         }
+        const std::int64_t index = rows.indices->index(row);
         if (index < 0 || index >= count) {
             out.faulted = true;
             out.fault = {row - begin, RowFault::index_outside};
             return;
+        }
+        if (rows.strings->is_null(static_cast<std::size_t>(index))) {
+            out.add_null(kind);
+            continue;
         }
         const std::string_view bytes = rows.strings->row(static_cast<std::size_t>(index));
         RowText text;

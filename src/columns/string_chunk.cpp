@@ -55,11 +55,11 @@ std::optional<FaultAt> StringChunk::check() const {
             const std::int64_t at = offset_ + static_cast<std::int64_t>(row);
             if (offsets[at + 1] < offsets[at]) return FaultAt{row, RowFault::decreasing_offsets};
         }
-        // Rows with bytes need a data buffer.
-        if (!data_ && offsets[offset_ + static_cast<std::int64_t>(size_)] != offsets[offset_]) {
+        // Without a data buffer there are no bytes, and no offset but 0 points into them.
+        if (!data_ && offsets[offset_ + static_cast<std::int64_t>(size_)] != 0) {
             for (std::size_t row = 0; row < size_; ++row) {
                 const std::int64_t at = offset_ + static_cast<std::int64_t>(row);
-                if (offsets[at + 1] != offsets[at]) return FaultAt{row, RowFault::view_outside};
+                if (offsets[at + 1] != 0) return FaultAt{row, RowFault::view_outside};
             }
         }
         return std::nullopt;
