@@ -270,14 +270,23 @@ def query_rows(queries):
     return list(QUERY_HEADERS), table
 
 
-FIRST_CALL_HEADERS = ("language", "first us", "second us", "first/second", "first-call page faults", "goal")
+FIRST_CALL_HEADERS = (
+    "language",
+    "first us",
+    "second us",
+    "first/second",
+    "first-call page faults",
+    "goal",
+    "process's first: first/second",
+    "its page faults",
+)
 
 
 def first_call_rows(entries):
     table = []
     for entry in entries:
         if "error" in entry:
-            table.append([entry["language"], entry["error"], "", "", "", ""])
+            table.append([entry["language"], entry["error"], "", "", "", "", "", ""])
             continue
         value, passed = goals.first_call_verdict(entry)
         table.append(
@@ -288,6 +297,8 @@ def first_call_rows(entries):
                 ratio(value),
                 f"{entry['faults']:g}",
                 f"<={goals.FIRST_CALL_BOUND:g}x: {'pass' if passed else 'MISS'}",
+                ratio(entry["cold_ratio"]),
+                f"{entry['cold_faults']:g}",
             ]
         )
     return list(FIRST_CALL_HEADERS), table

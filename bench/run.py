@@ -409,7 +409,8 @@ def main(argv=None):
     first_title = (
         f"demojize's first call per language against its second, on a {first_calls.MESSAGE_LENGTH}-character "
         f"chat message, each language in {first_calls.PROCESSES} new processes (medians; each process first "
-        "runs replace_emoji on the message and demojize in the language on a text without emoji):"
+        "runs replace_emoji and demojize in another language on the message, and demojize in the language on a "
+        "text without emoji; the process's first demojize, without the call in another language, is shown apart):"
     )
     f_headers, f_table = report.first_call_rows(firsts)
     if firsts:
