@@ -246,8 +246,8 @@ private:
     // from those freed (glibc maps anew each one larger than the largest
     // freed, on pages that fault in at their first write) then serves the
     // next call of that size from memory it kept, and grows the block in
-    // place. Past a few estimates, a text whose rate keeps rising grows
-    // geometrically.
+    // place. Past kEstimatedGrowths estimates, a text whose rate keeps rising
+    // grows geometrically.
     bool grow(std::size_t needed, std::size_t consumed) {
         std::size_t capacity = std::max(needed, capacity_ + capacity_ / 2);
         if (growths_ < kEstimatedGrowths) {
@@ -255,6 +255,9 @@ private:
             const double rate = static_cast<double>(needed) / static_cast<double>(std::max<std::size_t>(consumed, 1));
             const auto estimate = static_cast<std::size_t>(static_cast<double>(rest) * rate);
             capacity = needed + std::max(estimate - estimate / 16, std::min(capacity_ / 8, estimate));
+            // A rate that falls later (emoji first, plain text after) would
+            // leave too much room: at most four times the room per step.
+            capacity = std::min(capacity, std::max(needed, 4 * capacity_));
         }
         if (!sink_.grow(used_, capacity)) {
             failed(Error::python_raised());
