@@ -92,6 +92,19 @@ def verdicts(row):
     return found
 
 
+# A language's first demojize in a process (first_calls.py) against its second: no call
+# decodes or builds a language's names first.
+FIRST_CALL_BOUND = 10
+
+
+def first_call_verdict(entry):
+    """(ratio, passed) of a language's first call against its second, or (None, None)."""
+    ratio = entry.get("ratio")
+    if ratio is None:
+        return None, None
+    return ratio, ratio <= FIRST_CALL_BOUND
+
+
 # Memory, from one call on a fresh str in a process of its own (memory.py). Beyond its
 # result a call may use only a constant: SMALL_CONSTANT is far below anything that grows
 # with the text, since on 100 MB of chat text one byte per emoji is 2.5 MB already.

@@ -270,6 +270,52 @@ def query_rows(queries):
     return list(QUERY_HEADERS), table
 
 
+FIRST_CALL_HEADERS = (
+    "language",
+    "first us",
+    "second us",
+    "first/second",
+    "first-call page faults",
+    "goal",
+    "process's first: first/second",
+    "its page faults",
+)
+
+
+def first_call_rows(entries):
+    table = []
+    for entry in entries:
+        if "error" in entry:
+            table.append([entry["language"], entry["error"], "", "", "", "", "", ""])
+            continue
+        value, passed = goals.first_call_verdict(entry)
+        table.append(
+            [
+                entry["language"],
+                significant(entry["first"] * 1e6),
+                significant(entry["second"] * 1e6),
+                ratio(value),
+                f"{entry['faults']:g}",
+                f"<={goals.FIRST_CALL_BOUND:g}x: {'pass' if passed else 'MISS'}",
+                ratio(entry["cold_ratio"]),
+                f"{entry['cold_faults']:g}",
+            ]
+        )
+    return list(FIRST_CALL_HEADERS), table
+
+
+def first_call_goal_summary(entries):
+    lines = []
+    for entry in entries:
+        value, passed = goals.first_call_verdict(entry)
+        if passed is False:
+            lines.append(
+                f"MISS: demojize's first call in {entry['language']}: <={goals.FIRST_CALL_BOUND:g}x its second call, "
+                f"measured {ratio(value)}"
+            )
+    return lines
+
+
 def goal_summary(rows):
     lines = []
     for row in rows:

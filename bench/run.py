@@ -29,6 +29,7 @@ sys.path.insert(0, str(BENCH_DIR / "floor"))
 
 import corpora  # noqa: E402
 import differences  # noqa: E402
+import first_calls  # noqa: E402
 import floor  # noqa: E402
 import goals  # noqa: E402
 import memory  # noqa: E402
@@ -393,12 +394,27 @@ def main(argv=None):
     say()
 
     queries = query_overhead(module, args)
+    chat = store.get("chat", 1_000)
+    firsts = (
+        first_calls.measure(module, first_calls.message_of(chat))
+        if chat is not None and hasattr(module, "demojize")
+        else []
+    )
     memory_results = [] if args.no_memory else measure_memory(store, module, args, max(args.sizes))
 
     headers, table = report.speed_rows(rows)
     emit(["speed (ms per MB of UTF-8 input; ratios from this run):", report.text_table(headers, table)])
     q_headers, q_table = report.query_rows(queries)
     emit(["call cost of the single-emoji queries:", report.text_table(q_headers, q_table)])
+    first_title = (
+        f"demojize's first call per language against its second, on a {first_calls.MESSAGE_LENGTH}-character "
+        f"chat message, each language in {first_calls.PROCESSES} new processes (medians; each process first "
+        "runs replace_emoji and demojize in another language on the message, and demojize in the language on a "
+        "text without emoji; the process's first demojize, without the call in another language, is shown apart):"
+    )
+    f_headers, f_table = report.first_call_rows(firsts)
+    if firsts:
+        emit([first_title, report.text_table(f_headers, f_table)])
     memory_title = (
         f"memory of one call on {report.size_label(max(args.sizes))} (fresh str, result kept; RSS peak "
         "delta: all the call touched, native buffers of 64 KiB or more included; C heap kept: malloc'd "
@@ -409,7 +425,9 @@ def main(argv=None):
     if memory_results:
         m_headers, m_table = report.memory_rows(memory_results)
         emit([memory_title, report.text_table(m_headers, m_table)])
-    misses = report.goal_summary(rows) + report.memory_goal_summary(memory_results)
+    misses = (
+        report.goal_summary(rows) + report.first_call_goal_summary(firsts) + report.memory_goal_summary(memory_results)
+    )
     unmeasured = report.memory_goals_unmeasured(memory_results)
     emit(
         ["goals: " + ("all measured goals pass" if not misses else f"{len(misses)} not met")]
@@ -437,6 +455,8 @@ def main(argv=None):
         report.markdown_table(q_headers, q_table),
         "",
     ]
+    if firsts:
+        markdown += ["## First calls per language", "", first_title, "", report.markdown_table(f_headers, f_table), ""]
     if memory_results:
         markdown += [
             f"## Memory on {report.size_label(max(args.sizes))}",
@@ -452,7 +472,10 @@ def main(argv=None):
     (args.out / "results.md").write_text("\n".join(markdown), encoding="utf-8")
     (args.out / "results.txt").write_text("\n".join(out) + "\n", encoding="utf-8")
     (args.out / "results.json").write_text(
-        json.dumps({"rows": rows, "queries": queries, "memory": memory_results, "sizes": args.sizes}, indent=1),
+        json.dumps(
+            {"rows": rows, "queries": queries, "first_calls": firsts, "memory": memory_results, "sizes": args.sizes},
+            indent=1,
+        ),
         encoding="utf-8",
     )
     if report.chart(rows, args.out / "results.png"):

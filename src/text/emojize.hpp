@@ -51,11 +51,15 @@ public:
     // It reads no more of the kept text than its searches do.
     static constexpr bool kKnowsKeptTop = false;
 
-    // The text's length: an emoji is shorter than its name, so that room
-    // holds nearly every result (a text without names exactly), and the
-    // finish gives back what a shorter one leaves; outgrowing a large room
-    // costs a copy of it, giving back costs none.
-    static constexpr std::size_t first_room(std::size_t text_size) { return text_size; }
+    // The text's length for a short text: an emoji is shorter than its name,
+    // so that room holds nearly every result (a text without names exactly).
+    // A sixteenth of a long one, which the rewrite grows at the rate of what
+    // it wrote (rewrite.hpp): a room larger than its result, given back at
+    // the end, would teach the allocator too small a size for the next call.
+    static constexpr std::size_t kWholeRoom = 16384;
+    static constexpr std::size_t first_room(std::size_t text_size) {
+        return text_size <= kWholeRoom ? text_size : text_size / 16;
+    }
 
     // The text and the settings must outlive the source.
     NameSource(std::span<const Unit> text, const EmojizeSettings& settings);

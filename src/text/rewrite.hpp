@@ -12,10 +12,12 @@
 //
 // A source over a text, for the rewrite of that text:
 //   static std::size_t first_room(std::size_t text_size);
-//     the room a result is best first given, in units: a result that outgrows
-//     it grows geometrically, which past a few hundred KB is a copy of all
-//     written so far; room never written is never touched, and the finish
-//     gives it back. A smaller room takes the same path as a long result does.
+//     the room a result is best first given, in units; room never written is
+//     never touched, and the finish gives it back. A result that outgrows it
+//     grows to what the part written so far says the whole will take, a
+//     little less (see grow), so that a room asks the allocator for no more
+//     than the result keeps. A smaller room takes the same path as a long
+//     result does.
 //   RewriteStep next();                    the next stretch, after the last one
 //   static constexpr bool kKnowsKeptTop;   whether it knows the range of the kept text:
 //   bool kept_beyond(std::uint32_t top) const;
@@ -122,6 +124,7 @@ public:
 private:
     static constexpr std::uint32_t kTextTop = range_top(std::numeric_limits<Unit>::max());
     static constexpr std::size_t kShortStretch = 8;
+    static constexpr unsigned kEstimatedGrowths = 16;
 
     template <std::uint32_t kTop>
     using UnitOf = std::conditional_t<kTop <= 0xFF, std::uint8_t,
@@ -203,7 +206,7 @@ private:
             const std::size_t needed = gap + insertion.length;
             if (static_cast<std::size_t>(room_end - out) < needed) [[unlikely]] {
                 used_ = static_cast<std::size_t>(out - base);
-                if (!grow(used_ + needed)) return end_;
+                if (!grow(used_ + needed, step.end)) return end_;
                 base = sink_.template units<Out>();
                 out = base + used_;
                 room_end = base + capacity_;
@@ -235,14 +238,33 @@ private:
         return write_from(top, step, insertion);
     }
 
-    // Room for at least needed units, grown geometrically.
-    bool grow(std::size_t needed) {
+    // Room for at least needed units, once the text is consumed up to
+    // consumed: the rest is estimated at the rate of what is written so far,
+    // and given a sixteenth less than that (at least an eighth of the room,
+    // where the estimate is larger), so that a uniform text's room stays
+    // below its result. An allocator that learns the sizes of large blocks
+    // from those freed (glibc maps anew each one larger than the largest
+    // freed, on pages that fault in at their first write) then serves the
+    // next call of that size from memory it kept, and grows the block in
+    // place. Past kEstimatedGrowths estimates, a text whose rate keeps rising
+    // grows geometrically.
+    bool grow(std::size_t needed, std::size_t consumed) {
         std::size_t capacity = std::max(needed, capacity_ + capacity_ / 2);
+        if (growths_ < kEstimatedGrowths) {
+            const std::size_t rest = text_.size() - std::min(consumed, text_.size());
+            const double rate = static_cast<double>(needed) / static_cast<double>(std::max<std::size_t>(consumed, 1));
+            const auto estimate = static_cast<std::size_t>(static_cast<double>(rest) * rate);
+            capacity = needed + std::max(estimate - estimate / 16, std::min(capacity_ / 8, estimate));
+            // A rate that falls later (emoji first, plain text after) would
+            // leave too much room: at most four times the room per step.
+            capacity = std::min(capacity, std::max(needed, 4 * capacity_));
+        }
         if (!sink_.grow(used_, capacity)) {
             failed(Error::python_raised());
             return false;
         }
         capacity_ = capacity;
+        ++growths_;
         return true;
     }
 
@@ -262,6 +284,7 @@ private:
     std::size_t copied_from_ = 0;  // the text before it is written
     std::size_t used_ = 0;         // units written, as of the last change of the sink
     std::size_t capacity_ = 0;
+    unsigned growths_ = 0;
 };
 
 // Rewrites text, whose largest code point lies within the range top text_top,
