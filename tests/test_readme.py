@@ -12,6 +12,7 @@ from pathlib import Path
 
 import _scan
 import pytest
+from column_support import library
 
 README = Path(__file__).resolve().parents[1] / "README.md"
 BLOCK = re.compile(r"^```python\n(.*?)^```", re.S | re.M)
@@ -57,6 +58,9 @@ def examples():
 
 @pytest.mark.parametrize("block, checks", list(examples()))
 def test_readme_example(block, checks):
+    # The column examples need their libraries, which some machines have no wheels of.
+    for name in re.findall(r"^(?:import|from) (pandas|polars|pyarrow)\b", block, re.M):
+        library(name)
     namespace = {"_scan": _scan}  # as the first example imports it
     exec(compile(block, README.name, "exec"), namespace)
     for code, expression, shown in checks:
