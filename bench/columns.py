@@ -151,10 +151,15 @@ def time_side_by_side(cells, namespace, repetitions, batch_seconds):
         for cell in ready:
             cell.samples = []
             cell.compile(namespace)
-            once = cell.run(1)
+            try:
+                once = cell.run(1)
+            except Exception as error:  # a cell that cannot run is shown as such; the rest goes on
+                cell.missing = f"error: {type(error).__name__}: {error}"[:80]
+                continue
             if once < batch_seconds:
                 once = min(once, cell.run(max(1, math.ceil(batch_seconds / 10 / max(once, 1e-9)))))
             cell.calls = max(1, math.ceil(batch_seconds / max(once, 1e-9)))
+        ready = [c for c in ready if not c.missing]
         for rep in range(repetitions):
             shift = rep % max(1, len(ready))
             for cell in ready[shift:] + ready[:shift]:
@@ -269,7 +274,11 @@ def check_results(namespace, rows):
     for function in ("emoji_count", "demojize", "emoji_list"):
         if not hasattr(columns, function):
             continue
-        got = pylist(getattr(columns, function)(arr), pa)
+        try:
+            got = pylist(getattr(columns, function)(arr), pa)
+        except Exception as error:  # shown, and the cells of the function then show it too
+            lines.append(f"  columns.{function} on the first {rows:,} rows: {type(error).__name__}: {error}")
+            continue
         want = [None if s is None else getattr(_scan, function)(s) for s in strs]
         bad = [i for i, (g, w) in enumerate(zip(got, want)) if g != w]
         lines.append(
@@ -363,6 +372,7 @@ def memory_rows(entries):
             continue
         over = goal.over(entry)
         beyond = entry["peak_over_baseline"] - entry["input_bytes"] - entry["result_bytes"]
+        verdict = ("pass" if over <= 0 else "MISS") if entry["exact"] else "n/a (the peak could not be reset)"
         rows.append(
             [
                 function,
@@ -373,7 +383,7 @@ def memory_rows(entries):
                 report.bytes_label(entry["call_growth"]),
                 report.bytes_label(entry["peak_over_baseline"]),
                 report.bytes_label(beyond),
-                f"{'pass' if over <= 0 else 'MISS'} {goal.label()}",
+                f"{verdict} {goal.label()}",
             ]
         )
     return headers, rows
@@ -516,7 +526,7 @@ def main(argv=None):
     verdicts = goal_lines(column_goals.SPEED_GOALS, paired, all_cells, cores)
     for (function, kind), entry in memory_entries.items():
         goal = column_goals.MemoryGoal(function, kind)
-        over = goal.over(entry)
+        over = goal.over(entry) if entry.get("exact", True) else None
         if over is None:
             verdicts.append(f"n/a   {function} on {kind}: {goal.label()}: {entry.get('error', '')}")
         else:
