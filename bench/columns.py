@@ -222,12 +222,12 @@ def small_cells():
     loop_demojize = "[None if s is None else _scan.demojize(s) for s in small_strs]"
     n = SMALL_ROWS
     return [
-        Cell("small_count", "100 rows", "ours", "emoji_count, pyarrow array", "columns.emoji_count(small_arr)", n, ("emoji_count",)),
-        Cell("small_count_series", "100 rows", "ours", "emoji_count, pandas str Series", "columns.emoji_count(small_series)", n, ("emoji_count",)),
-        Cell("small_count_list", "100 rows", "ours", "emoji_count, list of str", "columns.emoji_count(small_strs)", n, ("emoji_count",)),
-        Cell("small_count_loop", "100 rows", "peer", "emoji_count, 100 _scan calls", loop_count, n),
-        Cell("small_demojize", "100 rows", "ours", "demojize, pyarrow array", "columns.demojize(small_arr)", n, ("demojize",)),
-        Cell("small_demojize_loop", "100 rows", "peer", "demojize, 100 _scan calls", loop_demojize, n),
+        Cell("small_count", "100 rows, threads=None", "ours", "emoji_count, pyarrow array", "columns.emoji_count(small_arr)", n, ("emoji_count",)),
+        Cell("small_count_series", "100 rows, threads=None", "ours", "emoji_count, pandas str Series", "columns.emoji_count(small_series)", n, ("emoji_count",)),
+        Cell("small_count_list", "100 rows, threads=None", "ours", "emoji_count, list of str", "columns.emoji_count(small_strs)", n, ("emoji_count",)),
+        Cell("small_count_loop", "100 rows, threads=None", "peer", "emoji_count, 100 _scan calls", loop_count, n),
+        Cell("small_demojize", "100 rows, threads=None", "ours", "demojize, pyarrow array", "columns.demojize(small_arr)", n, ("demojize",)),
+        Cell("small_demojize_loop", "100 rows, threads=None", "peer", "demojize, 100 _scan calls", loop_demojize, n),
     ]  # fmt: skip
 
 
