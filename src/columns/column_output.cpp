@@ -1,0 +1,321 @@
+#include "columns/column_output.hpp"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <new>
+
+namespace scan::columns {
+
+Bytes::~Bytes() { std::free(data_); }
+
+void Bytes::reserve(std::size_t capacity) {
+    if (capacity <= capacity_) return;
+    capacity = std::max(capacity, capacity_ + capacity_ / 2);
+    void* grown = std::realloc(data_, capacity);
+    if (!grown) throw std::bad_alloc();
+    data_ = static_cast<unsigned char*>(grown);
+    capacity_ = capacity;
+}
+
+void Bytes::append(const void* data, std::size_t size) {
+    if (size == 0) return;
+    reserve(size_ + size);
+    std::memcpy(data_ + size_, data, size);
+    size_ += size;
+}
+
+unsigned char* Bytes::extend(std::size_t size) {
+    reserve(size_ + size);
+    unsigned char* at = data_ + size_;
+    std::memset(at, 0, size);
+    size_ += size;
+    return at;
+}
+
+const unsigned char* Bytes::data() const {
+    static const std::int64_t empty[2] = {0, 0};
+    return data_ ? data_ : reinterpret_cast<const unsigned char*>(empty);
+}
+
+ChunkOutput::ChunkOutput(OutputType type, std::size_t rows) : type_(type) {
+    validity_.extend(rows / 8 + 1);
+    std::memset(validity_.data(), 0, validity_.size());
+    if (type.kind == OutputKind::boolean) values_.extend(rows / 8 + 1);
+    const std::int64_t zero = 0;
+    const std::size_t offset_width = type.large ? 8 : 4;
+    switch (type.kind) {
+        case OutputKind::string: values_.append(&zero, offset_width); break;
+        case OutputKind::string_list:
+        case OutputKind::match_list:
+            values_.append(&zero, offset_width);
+            string_offsets_.append(&zero, offset_width);
+            break;
+        default: break;
+    }
+}
+
+template <class Offset>
+bool ChunkOutput::append_ends(Bytes& offsets, const std::vector<std::int64_t>& ends, std::size_t from,
+                              std::size_t count, std::int64_t base) {
+    if (count == 0) return true;
+    if (base + ends[from + count - 1] > std::numeric_limits<Offset>::max()) return false;
+    auto* out = reinterpret_cast<Offset*>(offsets.extend(count * sizeof(Offset)));
+    for (std::size_t i = 0; i < count; ++i) out[i] = static_cast<Offset>(base + ends[from + i]);
+    return true;
+}
+
+bool ChunkOutput::append_ends(Bytes& offsets, const std::vector<std::int64_t>& ends, std::size_t from,
+                              std::size_t count, std::int64_t base) {
+    return type_.large ? append_ends<std::int64_t>(offsets, ends, from, count, base)
+                       : append_ends<std::int32_t>(offsets, ends, from, count, base);
+}
+
+bool ChunkOutput::append(const RowResults& block) {
+    const std::size_t rows = block.size();
+    unsigned char* validity = validity_.data();
+    for (std::size_t i = 0; i < rows; ++i) {
+        const std::int64_t at = length_ + static_cast<std::int64_t>(i);
+        if (block.states[i] == RowState::value)
+            validity[at >> 3] |= static_cast<unsigned char>(1u << (at & 7));
+        else
+            ++null_count_;
+    }
+    switch (type_.kind) {
+        case OutputKind::int64: values_.append(block.numbers.data(), rows * 8); break;
+        case OutputKind::boolean: {
+            unsigned char* bits = values_.data();
+            for (std::size_t i = 0; i < rows; ++i) {
+                const std::int64_t at = length_ + static_cast<std::int64_t>(i);
+                if (block.numbers[i]) bits[at >> 3] |= static_cast<unsigned char>(1u << (at & 7));
+            }
+            break;
+        }
+        case OutputKind::float64: values_.append(block.reals.data(), rows * 8); break;
+        case OutputKind::string: {
+            const auto base = static_cast<std::int64_t>(string_data_.size());
+            if (!append_ends(values_, block.string_ends, 0, rows, base)) return false;
+            string_data_.append(block.bytes.data(), block.bytes.size());
+            break;
+        }
+        case OutputKind::string_list:
+        case OutputKind::match_list: {
+            const auto base = static_cast<std::int64_t>(string_data_.size());
+            if (!append_ends(values_, block.item_ends, 0, rows, items_)) return false;
+            if (!append_ends(string_offsets_, block.string_ends, 0, block.string_ends.size(), base)) return false;
+            string_data_.append(block.bytes.data(), block.bytes.size());
+            items_ += static_cast<std::int64_t>(block.string_ends.size());
+            if (type_.kind == OutputKind::match_list) {
+                starts_.append(block.starts.data(), block.starts.size() * 8);
+                ends_.append(block.ends.data(), block.ends.size() * 8);
+            }
+            break;
+        }
+    }
+    length_ += static_cast<std::int64_t>(rows);
+    return true;
+}
+
+namespace {
+
+// What an exported array holds: the owner of its buffers, and its children.
+struct ExportedArray {
+    std::shared_ptr<const void> owner;
+    std::vector<const void*> buffers;
+    std::vector<ArrowArray> children;
+    std::vector<ArrowArray*> child_pointers;
+};
+
+void release_array(ArrowArray* array) {
+    if (!array || !array->release) return;
+    auto* exported = static_cast<ExportedArray*>(array->private_data);
+    for (ArrowArray* child : exported->child_pointers)
+        if (child->release) child->release(child);
+    delete exported;
+    array->release = nullptr;
+}
+
+struct Node {
+    std::int64_t length;
+    std::int64_t null_count;
+    std::vector<const void*> buffers;
+    std::vector<Node> children;
+};
+
+void export_node(const Node& node, const std::shared_ptr<const void>& owner, ArrowArray* out) {
+    auto exported = std::make_unique<ExportedArray>();
+    exported->owner = owner;
+    exported->buffers = node.buffers;
+    exported->children.resize(node.children.size());
+    for (std::size_t i = 0; i < node.children.size(); ++i) {
+        export_node(node.children[i], owner, &exported->children[i]);
+        exported->child_pointers.push_back(&exported->children[i]);
+    }
+    *out = ArrowArray{};
+    out->length = node.length;
+    out->null_count = node.null_count;
+    out->offset = 0;
+    out->n_buffers = static_cast<std::int64_t>(exported->buffers.size());
+    out->n_children = static_cast<std::int64_t>(exported->children.size());
+    out->buffers = exported->buffers.data();
+    out->children = exported->child_pointers.empty() ? nullptr : exported->child_pointers.data();
+    out->dictionary = nullptr;
+    out->release = release_array;
+    out->private_data = exported.release();
+}
+
+}  // namespace
+
+void ChunkOutput::export_array(ArrowArray* out, std::shared_ptr<const ChunkOutput> self) const {
+    const void* validity = null_count_ == 0 ? nullptr : validity_.data();
+    Node node{length_, null_count_, {validity}, {}};
+    switch (type_.kind) {
+        case OutputKind::int64:
+        case OutputKind::boolean:
+        case OutputKind::float64: node.buffers.push_back(values_.data()); break;
+        case OutputKind::string:
+            node.buffers.push_back(values_.data());
+            node.buffers.push_back(string_data_.data());
+            break;
+        case OutputKind::string_list:
+        case OutputKind::match_list: {
+            node.buffers.push_back(values_.data());
+            Node strings{items_, 0, {nullptr, string_offsets_.data(), string_data_.data()}, {}};
+            if (type_.kind == OutputKind::string_list) {
+                node.children.push_back(std::move(strings));
+                break;
+            }
+            Node starts{items_, 0, {nullptr, starts_.data()}, {}};
+            Node ends{items_, 0, {nullptr, ends_.data()}, {}};
+            node.children.push_back(
+                Node{items_, 0, {nullptr}, {std::move(strings), std::move(starts), std::move(ends)}});
+            break;
+        }
+    }
+    export_node(node, std::shared_ptr<const void>(std::move(self)), out);
+}
+
+namespace {
+
+struct ExportedSchema {
+    std::string format;
+    std::string name;
+    std::vector<ArrowSchema> children;
+    std::vector<ArrowSchema*> child_pointers;
+};
+
+void release_schema(ArrowSchema* schema) {
+    if (!schema || !schema->release) return;
+    auto* exported = static_cast<ExportedSchema*>(schema->private_data);
+    for (ArrowSchema* child : exported->child_pointers)
+        if (child->release) child->release(child);
+    delete exported;
+    schema->release = nullptr;
+}
+
+struct Field {
+    std::string format;
+    std::string name;
+    std::vector<Field> children;
+};
+
+void export_field(const Field& field, ArrowSchema* out) {
+    auto exported = std::make_unique<ExportedSchema>();
+    exported->format = field.format;
+    exported->name = field.name;
+    exported->children.resize(field.children.size());
+    for (std::size_t i = 0; i < field.children.size(); ++i) {
+        export_field(field.children[i], &exported->children[i]);
+        exported->child_pointers.push_back(&exported->children[i]);
+    }
+    *out = ArrowSchema{};
+    out->format = exported->format.c_str();
+    out->name = exported->name.c_str();
+    out->metadata = nullptr;
+    out->flags = ARROW_FLAG_NULLABLE;
+    out->n_children = static_cast<std::int64_t>(exported->children.size());
+    out->children = exported->child_pointers.empty() ? nullptr : exported->child_pointers.data();
+    out->dictionary = nullptr;
+    out->release = release_schema;
+    out->private_data = exported.release();
+}
+
+}  // namespace
+
+void export_schema(OutputType type, ArrowSchema* out) {
+    const std::string string_format = type.large ? "U" : "u";
+    const std::string list_format = type.large ? "+L" : "+l";
+    Field field;
+    switch (type.kind) {
+        case OutputKind::int64: field = {"l", "", {}}; break;
+        case OutputKind::boolean: field = {"b", "", {}}; break;
+        case OutputKind::float64: field = {"g", "", {}}; break;
+        case OutputKind::string: field = {string_format, "", {}}; break;
+        case OutputKind::string_list: field = {list_format, "", {{string_format, "item", {}}}}; break;
+        case OutputKind::match_list:
+            field = {
+                list_format,
+                "",
+                {{"+s", "item", {{string_format, "emoji", {}}, {"l", "match_start", {}}, {"l", "match_end", {}}}}}};
+            break;
+    }
+    export_field(field, out);
+}
+
+namespace {
+
+struct StreamState {
+    std::shared_ptr<const ColumnResult> result;
+    std::size_t next = 0;
+};
+
+int stream_schema(ArrowArrayStream* stream, ArrowSchema* out) {
+    auto* state = static_cast<StreamState*>(stream->private_data);
+    try {
+        export_schema(state->result->type, out);
+        return 0;
+    } catch (...) {
+        return ENOMEM;
+    }
+}
+
+int stream_next(ArrowArrayStream* stream, ArrowArray* out) {
+    auto* state = static_cast<StreamState*>(stream->private_data);
+    try {
+        if (state->next == state->result->chunks.size()) {
+            *out = ArrowArray{};
+            out->release = nullptr;
+            return 0;
+        }
+        const auto& chunk = state->result->chunks[state->next];
+        chunk->export_array(out, chunk);
+        ++state->next;
+        return 0;
+    } catch (...) {
+        return ENOMEM;
+    }
+}
+
+const char* stream_error(ArrowArrayStream*) { return "out of memory"; }
+
+void stream_release(ArrowArrayStream* stream) {
+    if (!stream || !stream->release) return;
+    delete static_cast<StreamState*>(stream->private_data);
+    stream->release = nullptr;
+}
+
+}  // namespace
+
+void export_stream(std::shared_ptr<const ColumnResult> result, ArrowArrayStream* out) {
+    auto state = std::make_unique<StreamState>();
+    state->result = std::move(result);
+    *out = ArrowArrayStream{};
+    out->get_schema = stream_schema;
+    out->get_next = stream_next;
+    out->get_last_error = stream_error;
+    out->release = stream_release;
+    out->private_data = state.release();
+}
+
+}  // namespace scan::columns

@@ -1,0 +1,214 @@
+#include "columns/row_operations.hpp"
+
+#include <utility>
+
+#include "queries/exact_queries.hpp"
+#include "queries/name_queries.hpp"
+#include "text/demojize.hpp"
+#include "text/emojize.hpp"
+#include "text/language_argument.hpp"
+#include "text/purely_emoji.hpp"
+#include "text/replace_emoji.hpp"
+
+namespace scan::columns {
+namespace {
+
+// The result string of a rewrite, appended as the row's.
+void add_written(text::RewriteEnd end, const Status& status, Worker& worker, RowResults& out) {
+    if (end != text::RewriteEnd::written)
+        internal_failure(status.ok() ? "a rewrite of a row failed" : status.error().message.c_str());
+    worker.sink.append_to(out.bytes);
+    out.end_string();
+}
+
+class EmojiCount final : public RowOperation {
+public:
+    explicit EmojiCount(bool unique) : RowOperation(OutputKind::int64), unique_(unique) {}
+    void run(const RowText& row, std::string_view, Worker&, RowResults& out, std::size_t, bool) const override {
+        std::optional<std::uint64_t> count =
+            row.units.visit([&](auto units) { return text::emoji_count(units, row.top, unique_); });
+        out.add_number(static_cast<std::int64_t>(count.value_or(0)));
+    }
+
+private:
+    bool unique_;
+};
+
+class EmojiList final : public RowOperation {
+public:
+    EmojiList() : RowOperation(OutputKind::match_list) {}
+    void run(const RowText& row, std::string_view, Worker& worker, RowResults& out, std::size_t, bool) const override {
+        row.units.visit([&](auto units) {
+            text::emoji_list(units, row.top, worker.matches);
+            for (const text::EmojiMatch& match : worker.matches) {
+                append_utf8(units.subspan(match.start, match.end - match.start), 0x10FFFF, out.bytes);
+                out.end_item();
+                out.starts.push_back(static_cast<std::int64_t>(match.start));
+                out.ends.push_back(static_cast<std::int64_t>(match.end));
+            }
+        });
+        out.end_list();
+    }
+};
+
+class DistinctEmojiList final : public RowOperation {
+public:
+    DistinctEmojiList() : RowOperation(OutputKind::string_list) {}
+    void run(const RowText& row, std::string_view, Worker& worker, RowResults& out, std::size_t, bool) const override {
+        row.units.visit([&](auto units) {
+            text::distinct_emoji_list(units, row.top, worker.firsts);
+            for (const text::FirstOccurrence& first : worker.firsts) {
+                append_utf8(units.subspan(first.start, first.end - first.start), 0x10FFFF, out.bytes);
+                out.end_item();
+            }
+        });
+        out.end_list();
+    }
+};
+
+class IsEmoji final : public RowOperation {
+public:
+    IsEmoji() : RowOperation(OutputKind::boolean) {}
+    void run(const RowText& row, std::string_view, Worker&, RowResults& out, std::size_t, bool) const override {
+        out.add_number(row.units.visit([](auto units) { return queries::is_emoji(units); }));
+    }
+};
+
+class PurelyEmoji final : public RowOperation {
+public:
+    PurelyEmoji() : RowOperation(OutputKind::boolean) {}
+    void run(const RowText& row, std::string_view, Worker&, RowResults& out, std::size_t, bool) const override {
+        out.add_number(row.units.visit([](auto units) { return text::purely_emoji(units); }));
+    }
+};
+
+class Version final : public RowOperation {
+public:
+    Version() : RowOperation(OutputKind::float64) {}
+    void run(const RowText& row, std::string_view, Worker&, RowResults& out, std::size_t at,
+             bool keep_errors) const override {
+        Result<double> version = row.units.visit([](auto units) { return queries::version(units); });
+        if (version.ok())
+            out.add_real(version.value());
+        else
+            out.add_failed(kind(), at, version.error(), keep_errors);
+    }
+};
+
+class EmojiStatus final : public RowOperation {
+public:
+    EmojiStatus() : RowOperation(OutputKind::string) {}
+    void run(const RowText& row, std::string_view, Worker&, RowResults& out, std::size_t at,
+             bool keep_errors) const override {
+        Result<std::string_view> status = row.units.visit([](auto units) { return queries::emoji_status(units); });
+        if (status.ok())
+            out.add_string(status.value());
+        else
+            out.add_failed(kind(), at, status.error(), keep_errors);
+    }
+};
+
+class GetEmojiByName final : public RowOperation {
+public:
+    explicit GetEmojiByName(db::Language language) : RowOperation(OutputKind::string), language_(language) {}
+    void run(const RowText& row, std::string_view, Worker&, RowResults& out, std::size_t, bool) const override {
+        std::optional<std::string_view> emoji =
+            row.units.visit([&](auto units) { return queries::get_emoji_by_name(units, language_); });
+        if (emoji)
+            out.add_string(*emoji);
+        else
+            out.add_null(kind());
+    }
+
+private:
+    db::Language language_;
+};
+
+class Demojize final : public RowOperation {
+public:
+    Demojize(db::Language language, std::u32string opening, std::u32string closing)
+        : RowOperation(OutputKind::string), names_(language, std::move(opening), std::move(closing)) {}
+    bool ascii_unchanged() const override { return true; }
+    void run(const RowText& row, std::string_view, Worker& worker, RowResults& out, std::size_t, bool) const override {
+        Status status = Done{};
+        text::RewriteEnd end =
+            row.units.visit([&](auto units) { return text::demojize(units, row.top, names_, worker.sink, status); });
+        add_written(end, status, worker, out);
+    }
+
+private:
+    text::NameInserter names_;
+};
+
+class Emojize final : public RowOperation {
+public:
+    explicit Emojize(text::EmojizeSettings settings)
+        : RowOperation(OutputKind::string), settings_(std::move(settings)) {}
+    void run(const RowText& row, std::string_view, Worker& worker, RowResults& out, std::size_t, bool) const override {
+        Status status = Done{};
+        text::RewriteEnd end =
+            row.units.visit([&](auto units) { return text::emojize(units, row.top, settings_, worker.sink, status); });
+        add_written(end, status, worker, out);
+    }
+
+private:
+    text::EmojizeSettings settings_;
+};
+
+class ReplaceEmoji final : public RowOperation {
+public:
+    explicit ReplaceEmoji(std::u32string replacement)
+        : RowOperation(OutputKind::string),
+          replacement_(replacement.begin(), replacement.end()),
+          inserter_(text::AnyUnits(std::span<const std::uint32_t>(replacement_))) {}
+    bool ascii_unchanged() const override { return true; }
+    void run(const RowText& row, std::string_view, Worker& worker, RowResults& out, std::size_t, bool) const override {
+        Status status = Done{};
+        text::RewriteEnd end = row.units.visit(
+            [&](auto units) { return text::replace_emoji(units, row.top, inserter_, worker.sink, status); });
+        add_written(end, status, worker, out);
+    }
+
+private:
+    std::vector<std::uint32_t> replacement_;
+    text::FixedInserter inserter_;
+};
+
+}  // namespace
+
+std::unique_ptr<RowOperation> emoji_count_operation(bool unique) { return std::make_unique<EmojiCount>(unique); }
+std::unique_ptr<RowOperation> emoji_list_operation() { return std::make_unique<EmojiList>(); }
+std::unique_ptr<RowOperation> distinct_emoji_list_operation() { return std::make_unique<DistinctEmojiList>(); }
+std::unique_ptr<RowOperation> is_emoji_operation() { return std::make_unique<IsEmoji>(); }
+std::unique_ptr<RowOperation> purely_emoji_operation() { return std::make_unique<PurelyEmoji>(); }
+std::unique_ptr<RowOperation> version_operation() { return std::make_unique<Version>(); }
+std::unique_ptr<RowOperation> emoji_status_operation() { return std::make_unique<EmojiStatus>(); }
+
+Result<std::unique_ptr<RowOperation>> get_emoji_by_name_operation(std::u32string_view language) {
+    Result<db::Language> parsed = text::parse_language_argument(language);
+    if (!parsed.ok()) return parsed.error();
+    return std::unique_ptr<RowOperation>(std::make_unique<GetEmojiByName>(parsed.value()));
+}
+
+Result<std::unique_ptr<RowOperation>> demojize_operation(std::u32string_view language, std::u32string opening,
+                                                         std::u32string closing) {
+    Result<db::Language> parsed = text::parse_language_argument(language);
+    if (!parsed.ok()) return parsed.error();
+    return std::unique_ptr<RowOperation>(
+        std::make_unique<Demojize>(parsed.value(), std::move(opening), std::move(closing)));
+}
+
+Result<std::unique_ptr<RowOperation>> emojize_operation(std::u32string_view language, std::u32string opening,
+                                                        std::u32string closing,
+                                                        std::optional<std::u32string_view> variant) {
+    Result<text::EmojizeSettings> settings =
+        text::parse_emojize_settings(language, text::Delimiters{std::move(opening), std::move(closing)}, variant);
+    if (!settings.ok()) return settings.error();
+    return std::unique_ptr<RowOperation>(std::make_unique<Emojize>(std::move(settings.value())));
+}
+
+std::unique_ptr<RowOperation> replace_emoji_operation(std::u32string replacement) {
+    return std::make_unique<ReplaceEmoji>(std::move(replacement));
+}
+
+}  // namespace scan::columns

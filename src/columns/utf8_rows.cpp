@@ -1,0 +1,154 @@
+#include "columns/utf8_rows.hpp"
+
+#include <cstring>
+#include <optional>
+
+namespace scan::columns {
+namespace {
+
+// Whether eight bytes are all ASCII.
+inline bool ascii8(const unsigned char* at) {
+    std::uint64_t word;
+    std::memcpy(&word, at, 8);
+    return (word & 0x8080808080808080ull) == 0;
+}
+
+// The index of the first byte that is not ASCII, or size.
+std::size_t ascii_prefix(const unsigned char* at, std::size_t size) {
+    std::size_t i = 0;
+    for (; i + 8 <= size; i += 8)
+        if (!ascii8(at + i)) break;
+    for (; i < size; ++i)
+        if (at[i] >= 0x80) break;
+    return i;
+}
+
+// Decodes and validates UTF-8 into out, which has room for size units (a
+// code point is at least a byte); the count of code points, or nothing for
+// invalid UTF-8. largest is the largest code point.
+std::optional<std::size_t> decode_utf8(const unsigned char* at, std::size_t size, std::uint32_t* out,
+                                       std::uint32_t& largest) {
+    std::uint32_t* const start = out;
+    std::uint32_t top = 0;
+    std::size_t i = 0;
+    while (i < size) {
+        if (i + 8 <= size && ascii8(at + i)) {
+            for (std::size_t k = 0; k < 8; ++k) out[k] = at[i + k];
+            out += 8;
+            i += 8;
+            continue;
+        }
+        const std::uint32_t lead = at[i];
+        std::uint32_t cp;
+        if (lead < 0x80) {
+            cp = lead;
+            i += 1;
+        } else if (lead < 0xC2) {
+            return std::nullopt;  // a continuation byte, or an overlong two-byte lead
+        } else if (lead < 0xE0) {
+            if (i + 1 >= size || (at[i + 1] & 0xC0) != 0x80) return std::nullopt;
+            cp = (lead & 0x1F) << 6 | (at[i + 1] & 0x3F);
+            i += 2;
+        } else if (lead < 0xF0) {
+            if (i + 2 >= size || (at[i + 1] & 0xC0) != 0x80 || (at[i + 2] & 0xC0) != 0x80) return std::nullopt;
+            cp = (lead & 0x0F) << 12 | (at[i + 1] & 0x3Fu) << 6 | (at[i + 2] & 0x3F);
+            if (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF)) return std::nullopt;
+            i += 3;
+        } else if (lead < 0xF5) {
+            if (i + 3 >= size || (at[i + 1] & 0xC0) != 0x80 || (at[i + 2] & 0xC0) != 0x80 || (at[i + 3] & 0xC0) != 0x80)
+                return std::nullopt;
+            cp = (lead & 0x07) << 18 | (at[i + 1] & 0x3Fu) << 12 | (at[i + 2] & 0x3Fu) << 6 | (at[i + 3] & 0x3F);
+            if (cp < 0x10000 || cp > 0x10FFFF) return std::nullopt;
+            i += 4;
+        } else {
+            return std::nullopt;
+        }
+        top = cp > top ? cp : top;
+        *out++ = cp;
+    }
+    largest = top;
+    return static_cast<std::size_t>(out - start);
+}
+
+template <text::CodeUnit Unit>
+text::AnyUnits narrowed(const std::uint32_t* from, std::size_t count, std::vector<Unit>& buffer) {
+    if (buffer.size() < count) buffer.resize(count);
+    for (std::size_t i = 0; i < count; ++i) buffer[i] = static_cast<Unit>(from[i]);
+    return text::AnyUnits(std::span<const Unit>(buffer.data(), count));
+}
+
+}  // namespace
+
+bool is_ascii(std::string_view bytes) {
+    return ascii_prefix(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()) == bytes.size();
+}
+
+bool RowDecoder::decode(std::string_view bytes, RowText& out) {
+    const auto* at = reinterpret_cast<const unsigned char*>(bytes.data());
+    const std::size_t size = bytes.size();
+    const std::size_t ascii = ascii_prefix(at, size);
+    if (ascii == size) {
+        out.units = text::AnyUnits(std::span<const std::uint8_t>(at, size));
+        out.top = 0x7F;
+        return true;
+    }
+    if (ucs4_.size() < size) ucs4_.resize(size);
+    for (std::size_t i = 0; i < ascii; ++i) ucs4_[i] = at[i];
+    std::uint32_t largest = 0;
+    std::optional<std::size_t> rest = decode_utf8(at + ascii, size - ascii, ucs4_.data() + ascii, largest);
+    if (!rest) return false;
+    const std::size_t count = ascii + *rest;
+    out.top = text::range_top(largest);
+    // The interpreter keeps a str in the narrowest form, and so do the rows.
+    if (largest <= 0xFF)
+        out.units = narrowed(ucs4_.data(), count, latin1_);
+    else if (largest <= 0xFFFF)
+        out.units = narrowed(ucs4_.data(), count, ucs2_);
+    else
+        out.units = text::AnyUnits(std::span<const std::uint32_t>(ucs4_.data(), count));
+    return true;
+}
+
+template <text::CodeUnit Unit>
+void append_utf8(std::span<const Unit> units, std::uint32_t top, std::string& out) {
+    if (top == 0x7F) {
+        const std::size_t at = out.size();
+        out.resize(at + units.size());
+        char* to = out.data() + at;
+        for (std::size_t i = 0; i < units.size(); ++i) to[i] = static_cast<char>(units[i]);
+        return;
+    }
+    const std::size_t at = out.size();
+    out.resize(at + 4 * units.size());
+    char* to = out.data() + at;
+    char* const start = to;
+    for (const Unit unit : units) {
+        const std::uint32_t cp = unit;
+        if (cp < 0x80) {
+            *to++ = static_cast<char>(cp);
+        } else if (cp < 0x800) {
+            *to++ = static_cast<char>(0xC0 | cp >> 6);
+            *to++ = static_cast<char>(0x80 | (cp & 0x3F));
+        } else if (cp < 0x10000) {
+            *to++ = static_cast<char>(0xE0 | cp >> 12);
+            *to++ = static_cast<char>(0x80 | (cp >> 6 & 0x3F));
+            *to++ = static_cast<char>(0x80 | (cp & 0x3F));
+        } else {
+            *to++ = static_cast<char>(0xF0 | cp >> 18);
+            *to++ = static_cast<char>(0x80 | (cp >> 12 & 0x3F));
+            *to++ = static_cast<char>(0x80 | (cp >> 6 & 0x3F));
+            *to++ = static_cast<char>(0x80 | (cp & 0x3F));
+        }
+    }
+    out.resize(at + static_cast<std::size_t>(to - start));
+}
+
+template void append_utf8(std::span<const std::uint8_t>, std::uint32_t, std::string&);
+template void append_utf8(std::span<const std::uint16_t>, std::uint32_t, std::string&);
+template void append_utf8(std::span<const std::uint32_t>, std::uint32_t, std::string&);
+
+void append_utf8(const text::AnyUnits& units, std::uint32_t top, std::string& out) {
+    units.visit([&](auto span) { append_utf8(span, top, out); });
+}
+
+}  // namespace scan::columns

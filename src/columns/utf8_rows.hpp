@@ -1,0 +1,48 @@
+#pragma once
+
+// Rows of UTF-8 as the text operations read text: in the narrowest
+// fixed-width form that holds every code point (text/code_unit.hpp), as the
+// interpreter keeps a str, so that every operation gives a row the result it
+// gives the str of that row, positions included. An ASCII row is its own
+// form and is read where it lies; any other is decoded into a buffer of the
+// reading thread. And results back into UTF-8.
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "text/code_unit.hpp"
+
+namespace scan::columns {
+
+// A decoded row: its units and the range top of its largest code point.
+struct RowText {
+    text::AnyUnits units;
+    std::uint32_t top = 0x7F;
+};
+
+class RowDecoder {
+public:
+    // The row in its form, valid until the next decode; false when the bytes
+    // are not valid UTF-8 (overlong forms and surrogates included).
+    bool decode(std::string_view bytes, RowText& out);
+
+private:
+    std::vector<std::uint8_t> latin1_;
+    std::vector<std::uint16_t> ucs2_;
+    std::vector<std::uint32_t> ucs4_;
+};
+
+// Whether every byte is ASCII.
+bool is_ascii(std::string_view bytes);
+
+// Appends the UTF-8 of units, whose code points lie within top.
+template <text::CodeUnit Unit>
+void append_utf8(std::span<const Unit> units, std::uint32_t top, std::string& out);
+
+void append_utf8(const text::AnyUnits& units, std::uint32_t top, std::string& out);
+
+}  // namespace scan::columns
