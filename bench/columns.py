@@ -45,6 +45,7 @@ QUICK_ROWS = 100_000
 QUICK_SCALING_ROWS = 1_000_000
 SMALL_ROWS = 100
 THREAD_COUNTS = (1, 2, 4, 8)
+SECTIONS = ("rows", "small", "threads", "memory")
 
 
 def parse_args(argv):
@@ -59,8 +60,13 @@ def parse_args(argv):
     parser.add_argument("--data", type=Path, default=BENCH_DIR.parent / "data")
     parser.add_argument("--repetitions", type=int, help="interleaved repetitions (default 5, quick 3)")
     parser.add_argument("--batch-ms", type=float, default=20.0, help="least time of one timed batch")
-    parser.add_argument("--no-scaling", action="store_true", help="skip the thread cells")
-    parser.add_argument("--no-memory", action="store_true", help="skip the memory cells")
+    parser.add_argument(
+        "--sections",
+        nargs="+",
+        choices=SECTIONS,
+        default=list(SECTIONS),
+        help="rows: one thread over the rows; small: 100-row columns; threads and memory: on the scaling rows",
+    )
     parser.add_argument("--out", type=Path, default=BENCH_DIR / "results")
     args = parser.parse_args(argv)
     args.rows = args.rows or (QUICK_ROWS if args.quick else ROWS)
@@ -422,6 +428,7 @@ def header(namespace, args, cores, missing):
         f"cores this process may run on: {cores} ({format_cpus(os.sched_getaffinity(0))}) of {os.cpu_count()}",
         f"_scan {namespace['_scan'].__file__}",
         f"emoji_scan.columns {columns.__file__}" if columns else f"ours: {missing}",
+        f"sections: {', '.join(args.sections)}; rows {args.rows:,}, scaling rows {args.scaling_rows:,}",
         f"{args.repetitions} interleaved repetitions, medians; a ratio is the median of the per-repetition ratios; "
         "gc off while timing; each result is freed after the clock stops",
     ]
@@ -454,8 +461,10 @@ def main(argv=None):
         out.append("")
 
     emit(header(namespace, args, cores, missing))
-    say(f"making {args.rows:,} messages ...")
-    strs = build_columns(namespace, args.data, args.rows)
+    # Without the rows section only the small columns' rows are made here.
+    made = args.rows if "rows" in args.sections else SMALL_ROWS
+    say(f"making {made:,} messages ...")
+    strs = build_columns(namespace, args.data, made)
     arr, series = namespace["arr"], namespace["series"]
     same = series.array._pa_array.chunks[0].buffers()[2].address == arr.buffers()[2].address
     emit(
@@ -466,10 +475,12 @@ def main(argv=None):
             + f", {report.bytes_label(arr.get_total_buffer_size())} of Arrow buffers; "
             f"polars {namespace['frame'].get_column('text').dtype}",
         ]
-        + check_results(namespace, min(args.rows, 100_000))
+        + check_results(namespace, min(len(strs), 100_000))
     )
 
-    cells = one_thread_cells(args.rows) + small_cells()
+    cells = (one_thread_cells(args.rows) if "rows" in args.sections else []) + (
+        small_cells() if "small" in args.sections else []
+    )
     mark_missing(cells, namespace["columns"], missing)
     say(f"timing {sum(1 for c in cells if not c.missing)} cells ...")
     time_side_by_side(cells, namespace, args.repetitions, args.batch_ms / 1e3)
@@ -483,17 +494,17 @@ def main(argv=None):
     gc.collect()
 
     scaling, memory_entries = [], {}
-    if not args.no_scaling or not args.no_memory:
+    if "threads" in args.sections or "memory" in args.sections:
         say(f"making {args.scaling_rows:,} messages ...")
         namespace["big"] = messages.arrow_column(args.data, args.scaling_rows, first=first_block)
         del first_block
-    if not args.no_scaling:
+    if "threads" in args.sections:
         scaling = scaling_cells(args.scaling_rows)
         mark_missing(scaling, namespace["columns"], missing)
         say(f"timing {sum(1 for c in scaling if not c.missing)} thread cells ...")
         time_side_by_side(scaling, namespace, args.repetitions, args.batch_ms / 1e3)
         paired.update(paired_ratios(scaling))
-    if not args.no_memory:
+    if "memory" in args.sections:
         with tempfile.TemporaryDirectory(prefix="scan-columns-") as folder:
             path = Path(folder) / "messages.arrow"
             column_memory.write_input(namespace.pop("big"), path)
