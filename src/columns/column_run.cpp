@@ -36,15 +36,15 @@ void run_strings(const StringChunk& strings, std::size_t begin, std::size_t end,
             continue;
         }
         const std::string_view bytes = strings.row(row);
-        if (unchanged && is_ascii(bytes)) {
-            out.add_string(bytes);
-            continue;
-        }
         RowText text;
         if (!worker.decoder.decode(bytes, text)) {
             out.faulted = true;
             out.fault = {row - begin, RowFault::invalid_utf8};
             return;
+        }
+        if (unchanged && text.top == 0x7F) {
+            out.add_string(bytes);
+            continue;
         }
         operation.run(text, bytes, worker, out, row - begin, keep_errors);
         if (stop_at_failure && !out.failures.empty()) return;

@@ -143,8 +143,16 @@ private:
 class Emojize final : public RowOperation {
 public:
     explicit Emojize(text::EmojizeSettings settings)
-        : RowOperation(OutputKind::string), settings_(std::move(settings)) {}
-    void run(const RowText& row, std::string_view, Worker& worker, RowResults& out, std::size_t, bool) const override {
+        : RowOperation(OutputKind::string), settings_(std::move(settings)) {
+        append_utf8(std::span<const std::uint32_t>(opening_units_), 0x10FFFF, opening_);
+    }
+    void run(const RowText& row, std::string_view bytes, Worker& worker, RowResults& out, std::size_t,
+             bool) const override {
+        // Without an opening delimiter a row holds no name, and is its own result.
+        if (bytes.find(opening_) == std::string_view::npos) {
+            out.add_string(bytes);
+            return;
+        }
         Status status = Done{};
         text::RewriteEnd end =
             row.units.visit([&](auto units) { return text::emojize(units, row.top, settings_, worker.sink, status); });
@@ -153,6 +161,8 @@ public:
 
 private:
     text::EmojizeSettings settings_;
+    std::vector<std::uint32_t> opening_units_{settings_.opening.begin(), settings_.opening.end()};
+    std::string opening_;  // the opening delimiter's UTF-8
 };
 
 class ReplaceEmoji final : public RowOperation {

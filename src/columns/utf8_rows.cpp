@@ -3,6 +3,9 @@
 #include <cstring>
 #include <optional>
 
+#include "text/kernels/convert_units.hpp"
+#include "text/simd/block.hpp"
+
 namespace scan::columns {
 namespace {
 
@@ -73,15 +76,11 @@ std::optional<std::size_t> decode_utf8(const unsigned char* at, std::size_t size
 template <text::CodeUnit Unit>
 text::AnyUnits narrowed(const std::uint32_t* from, std::size_t count, std::vector<Unit>& buffer) {
     if (buffer.size() < count) buffer.resize(count);
-    for (std::size_t i = 0; i < count; ++i) buffer[i] = static_cast<Unit>(from[i]);
+    text::kernels::copy_units<text::simd::NativeBlock>(from, count, buffer.data());
     return text::AnyUnits(std::span<const Unit>(buffer.data(), count));
 }
 
 }  // namespace
-
-bool is_ascii(std::string_view bytes) {
-    return ascii_prefix(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()) == bytes.size();
-}
 
 bool RowDecoder::decode(std::string_view bytes, RowText& out) {
     const auto* at = reinterpret_cast<const unsigned char*>(bytes.data());
@@ -93,7 +92,7 @@ bool RowDecoder::decode(std::string_view bytes, RowText& out) {
         return true;
     }
     if (ucs4_.size() < size) ucs4_.resize(size);
-    for (std::size_t i = 0; i < ascii; ++i) ucs4_[i] = at[i];
+    text::kernels::copy_units<text::simd::NativeBlock>(at, ascii, ucs4_.data());
     std::uint32_t largest = 0;
     std::optional<std::size_t> rest = decode_utf8(at + ascii, size - ascii, ucs4_.data() + ascii, largest);
     if (!rest) return false;
@@ -112,10 +111,14 @@ bool RowDecoder::decode(std::string_view bytes, RowText& out) {
 template <text::CodeUnit Unit>
 void append_utf8(std::span<const Unit> units, std::uint32_t top, std::string& out) {
     if (top == 0x7F) {
-        const std::size_t at = out.size();
-        out.resize(at + units.size());
-        char* to = out.data() + at;
-        for (std::size_t i = 0; i < units.size(); ++i) to[i] = static_cast<char>(units[i]);
+        if constexpr (sizeof(Unit) == 1) {
+            out.append(reinterpret_cast<const char*>(units.data()), units.size());
+        } else {
+            const std::size_t at = out.size();
+            out.resize(at + units.size());
+            char* to = out.data() + at;
+            for (std::size_t i = 0; i < units.size(); ++i) to[i] = static_cast<char>(units[i]);
+        }
         return;
     }
     const std::size_t at = out.size();

@@ -36,9 +36,6 @@ private:
     std::vector<std::uint32_t> ucs4_;
 };
 
-// Whether every byte is ASCII.
-bool is_ascii(std::string_view bytes);
-
 // Appends the UTF-8 of units, whose code points lie within top.
 template <text::CodeUnit Unit>
 void append_utf8(std::span<const Unit> units, std::uint32_t top, std::string& out);
