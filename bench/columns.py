@@ -96,7 +96,12 @@ def import_modules():
         missing = None
     except ImportError as error:
         columns, missing = None, f"emoji_scan.columns not importable: {error}"
-    return {"pd": pd, "pl": pl, "pa": pa, "pc": pc, "_scan": _scan, "columns": columns}, missing
+    try:
+        from emoji_scan import _columns
+    except ImportError:
+        _columns = None
+    modules = {"pd": pd, "pl": pl, "pa": pa, "pc": pc, "_scan": _scan, "columns": columns, "_columns": _columns}
+    return modules, missing
 
 
 @dataclass
@@ -110,6 +115,7 @@ class Cell:
     statement: str
     rows: int
     uses: tuple = ()  # the column functions the statement calls
+    module: str = "columns"  # where they are: emoji_scan.columns or the compiled emoji_scan._columns
     samples: list = field(default_factory=list)
     missing: str = None
     calls: int = 1
@@ -198,12 +204,15 @@ def one_thread_cells(rows):
         Cell("count_arrow", "emoji_count", "ours", "pyarrow array", "columns.emoji_count(arr, threads=1)", rows, ("emoji_count",)),
         Cell("count_list", "emoji_count", "ours", "list of str", "columns.emoji_count(strs, threads=1)", rows, ("emoji_count",)),
         Cell("count_auto", "emoji_count", "ours", "pandas str Series, threads=None", "columns.emoji_count(series)", rows, ("emoji_count",)),
+        Cell("count_compiled", "emoji_count", "context", "the compiled call alone, Arrow capsules in and out", "_columns.emoji_count(arr.__arrow_c_array__(), threads=1)", rows, ("emoji_count",), "_columns"),
         Cell("count_map", "emoji_count", "peer", "row by row through pandas", 'series.map(_scan.emoji_count, na_action="ignore")', rows),
         Cell("utf8_length", "emoji_count", "floor", "an Arrow kernel over the same bytes", "pc.utf8_length(arr)", rows),
         Cell("demojize_series", "demojize", "ours", "pandas str Series", "columns.demojize(series, threads=1)", rows, ("demojize",)),
+        Cell("demojize_compiled", "demojize", "context", "the compiled call alone, Arrow capsules in and out", "_columns.demojize(arr.__arrow_c_array__(), threads=1)", rows, ("demojize",), "_columns"),
         Cell("demojize_map", "demojize", "peer", "row by row through pandas", 'series.map(_scan.demojize, na_action="ignore")', rows),
         Cell("replace_substring", "demojize", "floor", "an Arrow kernel writing strings", 'pc.replace_substring(arr, ":", "::")', rows),
         Cell("list_series", "emoji_list", "ours", "pandas str Series", "columns.emoji_list(series, threads=1)", rows, ("emoji_list",)),
+        Cell("list_compiled", "emoji_list", "context", "the compiled call alone, Arrow capsules in and out", "_columns.emoji_list(arr.__arrow_c_array__(), threads=1)", rows, ("emoji_list",), "_columns"),
         Cell("list_map", "emoji_list", "peer", "row by row through pandas", 'series.map(_scan.emoji_list, na_action="ignore")', rows),
         Cell(
             "polars_batches", "polars emoji_count", "ours", "polars frame, map_batches",
@@ -257,16 +266,17 @@ def scaling_cells(rows):
     return cells
 
 
-def mark_missing(cells, columns, missing):
+def mark_missing(cells, namespace):
     for cell in cells:
         if not cell.uses:
             continue
-        if columns is None:
+        module = namespace[cell.module]
+        if module is None:
             cell.missing = "not available"
         else:
-            absent = [f for f in cell.uses if not hasattr(columns, f)]
+            absent = [f for f in cell.uses if not hasattr(module, f)]
             if absent:
-                cell.missing = f"not available: no columns.{', '.join(absent)}"
+                cell.missing = f"not available: no {cell.module}.{', '.join(absent)}"
 
 
 def check_results(namespace, rows):
@@ -481,7 +491,7 @@ def main(argv=None):
     cells = (one_thread_cells(args.rows) if "rows" in args.sections else []) + (
         small_cells() if "small" in args.sections else []
     )
-    mark_missing(cells, namespace["columns"], missing)
+    mark_missing(cells, namespace)
     say(f"timing {sum(1 for c in cells if not c.missing)} cells ...")
     time_side_by_side(cells, namespace, args.repetitions, args.batch_ms / 1e3)
     paired = paired_ratios(cells)
@@ -500,7 +510,7 @@ def main(argv=None):
         del first_block
     if "threads" in args.sections:
         scaling = scaling_cells(args.scaling_rows)
-        mark_missing(scaling, namespace["columns"], missing)
+        mark_missing(scaling, namespace)
         say(f"timing {sum(1 for c in scaling if not c.missing)} thread cells ...")
         time_side_by_side(scaling, namespace, args.repetitions, args.batch_ms / 1e3)
         paired.update(paired_ratios(scaling))
