@@ -14,6 +14,8 @@ process of its own; last, each goal's pass or MISS (the goals are data in
 bench/column_goals.py). The tables go to bench/results/columns.{txt,md,json}.
 
 Until emoji_scan.columns is built, our cells show "not available" and the rest runs.
+--quick is for trying the bench: its 100k rows (6 MB) fit in the caches, which flatters
+every cell, and its threads and memory run on 1M rows.
 """
 
 import argparse
