@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <condition_variable>
 #include <exception>
 #include <mutex>
@@ -21,7 +20,6 @@ constexpr std::size_t kBlockBytes = 256 * 1024;
 // A chunk smaller than this runs on the calling thread alone.
 constexpr std::size_t kParallelBytes = 1 << 20;
 constexpr std::size_t kParallelRows = 64 * 1024;
-constexpr auto kSignalInterval = std::chrono::milliseconds(10);
 
 // The rows [begin, end) of strings through operation into out; stops at the
 // first row that cannot be read, and, when stop_at_failure, at the first
@@ -30,6 +28,7 @@ void run_strings(const StringChunk& strings, std::size_t begin, std::size_t end,
                  Worker& worker, RowResults& out, bool keep_errors, bool stop_at_failure) {
     const OutputKind kind = operation.kind();
     const bool unchanged = operation.ascii_unchanged();
+    const bool after_ascii = operation.reads_after_ascii();
     for (std::size_t row = begin; row < end; ++row) {
         if (strings.is_null(row)) {
             out.add_null(kind);
@@ -37,7 +36,7 @@ void run_strings(const StringChunk& strings, std::size_t begin, std::size_t end,
         }
         const std::string_view bytes = strings.row(row);
         RowText text;
-        if (!worker.decoder.decode(bytes, text)) {
+        if (!worker.decoder.decode(bytes, text, after_ascii)) {
             out.faulted = true;
             out.fault = {row - begin, RowFault::invalid_utf8};
             return;
@@ -113,18 +112,31 @@ void run_indexed(const ChunkRows& rows, std::size_t begin, std::size_t end, cons
     }
 }
 
+// Blocks of at most kBlockRows rows, and of at most kBlockBytes where rows
+// are longer, at least a row each: a block is short work, between whose ends
+// the calling thread looks for signals.
 std::vector<std::size_t> block_starts(const ChunkRows& rows) {
     std::vector<std::size_t> starts;
     const std::size_t size = rows.size();
-    const bool sized = !rows.indices && rows.strings->layout() != StringLayout::utf8_view;
-    for (std::size_t begin = 0; begin < size;) {
-        starts.push_back(begin);
-        std::size_t end = std::min(size, begin + kBlockRows);
-        if (sized) {
-            // The most rows up to kBlockRows whose bytes stay within kBlockBytes, at least one.
-            while (end > begin + 1 && rows.strings->bytes(begin, end) > kBlockBytes) end = begin + (end - begin) / 2;
+    if (rows.indices) {
+        for (std::size_t begin = 0; begin < size; begin += kBlockRows) starts.push_back(begin);
+    } else if (rows.strings->layout() == StringLayout::utf8_view) {
+        std::size_t bytes = 0;
+        for (std::size_t row = 0; row < size; ++row) {
+            const std::size_t row_bytes = rows.strings->bytes(row, row + 1);
+            if (row == 0 || row - starts.back() == kBlockRows || bytes + row_bytes > kBlockBytes) {
+                starts.push_back(row);
+                bytes = 0;
+            }
+            bytes += row_bytes;
         }
-        begin = end;
+    } else {
+        for (std::size_t begin = 0; begin < size;) {
+            starts.push_back(begin);
+            std::size_t end = std::min(size, begin + kBlockRows);
+            while (end > begin + 1 && rows.strings->bytes(begin, end) > kBlockBytes) end = begin + (end - begin) / 2;
+            begin = end;
+        }
     }
     starts.push_back(size);
     return starts;
@@ -184,12 +196,10 @@ private:
     // when it has released the interpreter, also looks for signals.
     void work(bool calling, bool released) {
         Worker worker;
-        auto last_check = std::chrono::steady_clock::now();
         try {
             for (;;) {
-                if (calling && released && std::chrono::steady_clock::now() - last_check >= kSignalInterval) {
+                if (calling && released) {
                     const bool signalled = caller_.interrupted();
-                    last_check = std::chrono::steady_clock::now();
                     if (signalled) {
                         fail(RunFailure{RunFailure::What::python, 0, Error::python_raised(), RowFault::invalid_utf8});
                         return;

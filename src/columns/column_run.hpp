@@ -64,7 +64,8 @@ public:
     virtual void release() = 0;
     virtual void reacquire() = 0;
     // Between blocks, with the interpreter released: whether a signal's
-    // handler raised (the exception is then set), which ends the run.
+    // handler raised (the exception is then set), which ends the run. Called
+    // often; the caller looks at most every few milliseconds.
     virtual bool interrupted() = 0;
 };
 

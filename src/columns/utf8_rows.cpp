@@ -1,5 +1,6 @@
 #include "columns/utf8_rows.hpp"
 
+#include <bit>
 #include <cstring>
 #include <optional>
 
@@ -9,18 +10,29 @@
 namespace scan::columns {
 namespace {
 
+constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
+
 // Whether eight bytes are all ASCII.
 inline bool ascii8(const unsigned char* at) {
     std::uint64_t word;
     std::memcpy(&word, at, 8);
-    return (word & 0x8080808080808080ull) == 0;
+    return (word & kHighBits) == 0;
 }
 
-// The index of the first byte that is not ASCII, or size.
+// The index of the first byte that is not ASCII, or size: eight bytes a step,
+// and the first high bit of the step that has one.
 std::size_t ascii_prefix(const unsigned char* at, std::size_t size) {
     std::size_t i = 0;
-    for (; i + 8 <= size; i += 8)
-        if (!ascii8(at + i)) break;
+    for (; i + 8 <= size; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, at + i, 8);
+        word &= kHighBits;
+        if (word) {
+            const int bit =
+                std::endian::native == std::endian::little ? std::countr_zero(word) : std::countl_zero(word);
+            return i + static_cast<std::size_t>(bit / 8);
+        }
+    }
     for (; i < size; ++i)
         if (at[i] >= 0x80) break;
     return i;
@@ -82,14 +94,21 @@ text::AnyUnits narrowed(const std::uint32_t* from, std::size_t count, std::vecto
 
 }  // namespace
 
-bool RowDecoder::decode(std::string_view bytes, RowText& out) {
+bool RowDecoder::decode(std::string_view bytes, RowText& out, bool after_ascii) {
     const auto* at = reinterpret_cast<const unsigned char*>(bytes.data());
-    const std::size_t size = bytes.size();
-    const std::size_t ascii = ascii_prefix(at, size);
+    std::size_t size = bytes.size();
+    std::size_t ascii = ascii_prefix(at, size);
+    out.skipped = 0;
     if (ascii == size) {
         out.units = text::AnyUnits(std::span<const std::uint8_t>(at, size));
         out.top = 0x7F;
         return true;
+    }
+    if (after_ascii && ascii > 1) {
+        out.skipped = ascii - 1;
+        at += out.skipped;
+        size -= out.skipped;
+        ascii = 1;
     }
     if (ucs4_.size() < size) ucs4_.resize(size);
     text::kernels::copy_units<text::simd::NativeBlock>(at, ascii, ucs4_.data());

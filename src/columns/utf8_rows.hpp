@@ -18,17 +18,24 @@
 
 namespace scan::columns {
 
-// A decoded row: its units and the range top of its largest code point.
+// A decoded row: its units and the range top of its largest code point;
+// or, where asked, the units after its ASCII start (skipped code points).
 struct RowText {
     text::AnyUnits units;
     std::uint32_t top = 0x7F;
+    std::size_t skipped = 0;
 };
 
 class RowDecoder {
 public:
     // The row in its form, valid until the next decode; false when the bytes
-    // are not valid UTF-8 (overlong forms and surrogates included).
-    bool decode(std::string_view bytes, RowText& out);
+    // are not valid UTF-8 (overlong forms and surrogates included). With
+    // after_ascii, a row that is not all ASCII is decoded from the last
+    // ASCII character before its first other one: every stored sequence
+    // holds a code point beyond ASCII, in second place where it starts with
+    // ASCII (a keycap), so no emoji starts earlier, and none of the
+    // rewrites changes an ASCII character between emoji.
+    bool decode(std::string_view bytes, RowText& out, bool after_ascii = false);
 
 private:
     std::vector<std::uint8_t> latin1_;

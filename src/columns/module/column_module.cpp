@@ -3,6 +3,7 @@
 
 #include <Python.h>
 
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
@@ -202,14 +203,27 @@ public:
     void release() override { saved_ = PyEval_SaveThread(); }
     void reacquire() override { PyEval_RestoreThread(saved_); }
     bool interrupted() override {
+        if (!due()) return false;
         PyEval_RestoreThread(saved_);
         const bool raised = PyErr_CheckSignals() != 0;
         saved_ = PyEval_SaveThread();
         return raised;
     }
+    // Between chunks, with the interpreter held.
+    bool interrupted_between_chunks() { return due() && PyErr_CheckSignals() != 0; }
 
 private:
+    // Whether the last look for signals lies kSignalInterval back.
+    bool due() {
+        const auto now = std::chrono::steady_clock::now();
+        if (now - last_check_ < kSignalInterval) return false;
+        last_check_ = now;
+        return true;
+    }
+
+    static constexpr auto kSignalInterval = std::chrono::milliseconds(10);
     PyThreadState* saved_ = nullptr;
+    std::chrono::steady_clock::time_point last_check_ = std::chrono::steady_clock::now();
 };
 
 // Runs operation over every chunk of column.
@@ -228,7 +242,9 @@ PyObject* run_column(PyObject* module, PyObject* column, const RowOperation& ope
     result->type = OutputType{operation.kind(), layout != StringLayout::utf8};
     const RunSettings settings{static_cast<std::size_t>(threads), raise_row_errors};
     std::int64_t base = 0;
+    InterpreterCaller caller;
     for (;;) {
+        if (caller.interrupted_between_chunks()) return nullptr;
         ArrowArray* chunk = nullptr;
         if (!input.next(chunk)) return nullptr;
         if (!chunk) break;
@@ -254,7 +270,6 @@ PyObject* run_column(PyObject* module, PyObject* column, const RowOperation& ope
             return raise_failure(failure, dictionary ? 0 : base);
         }
         const ChunkRows rows{&strings.value(), indices ? &*indices : nullptr};
-        InterpreterCaller caller;
         ChunkRun run = run_chunk(rows, operation, result->type, settings, caller);
         if (run.failure)
             return raise_failure(*run.failure, run.failure->what == RunFailure::What::dictionary_fault ? 0 : base);
