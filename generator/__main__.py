@@ -51,6 +51,7 @@ def generate(data):
     files.update(string_pool.emit(pool, EMOJI_SOURCES + NAME_SOURCES))
     ucd.check_nfkc(data, characters)
     files.update(unicode_tables.emit(characters))
+    files.update(unicode_tables.emit_codes())
     return files
 
 

@@ -109,6 +109,28 @@ def constant_string(name, text, note=None):
     return _commented(f'inline constexpr char {name}[] = "{text}";', note)
 
 
+def constant_strings(name, texts, note=None):
+    """An inline constexpr array of string literals, on one line; the texts are plain ASCII."""
+    literals = ", ".join('"' + t + '"' for t in texts)
+    return _commented(f"inline constexpr const char* {name}[] = {{{literals}}};", note)
+
+
+def constant_rows(name, rows, type="std::uint8_t", note=None):
+    """An inline constexpr array of equally long rows, on one line."""
+    width = len(rows[0])
+    return _commented(f"inline constexpr {type} {name}[][{width}] = {{{', '.join(_value(r) for r in rows)}}};", note)
+
+
+def enumeration(name, underlying, enumerators, per_line, note=None):
+    """A scoped enumeration; an enumerator without "= value" is numbered after the one before, from 0."""
+    return _commented(f"enum class {name} : {underlying} {{\n{_rows(enumerators, per_line)}\n}};", note)
+
+
+def namespace(name, items, note=None):
+    """A named namespace of items, one a line."""
+    return _commented(f"namespace {name} {{\n" + "\n".join(items) + f"\n}}  // namespace {name}", note)
+
+
 def struct(name, fields):
     """fields: (type, name) pairs."""
     return f"struct {name} {{\n" + "".join(f"{_INDENT}{t} {n};\n" for t, n in fields) + "};"

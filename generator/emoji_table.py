@@ -195,7 +195,9 @@ def emit(table, pool):
     expect_equal(ranges[0][0], 0, "the text of record 0 starts the pool")
     expect_equal(ranges[-1][1], facts.EMOJI_TEXTS_END, "end of the emoji texts in the pool")
     expect(all(a[1] == b[0] for a, b in zip(ranges, ranges[1:])), "emoji texts lie back to back")
-    english = [pool.intern(n) for n in table.english_name]
+    # The English names lead the names in the pool; the printed names and the name map refer to them.
+    for name in table.english_name:
+        pool.intern(name)
     versions = sorted(set(r.version for r in table.records), key=lambda v: tuple(map(int, v.split("."))))
     count = "kRecordCount"
     return cpp_writer.header_and_source(
@@ -204,11 +206,17 @@ def emit(table, pool):
         ["database/layout.hpp"],
         [
             cpp_writer.constant(count, len(table.records)),
+            cpp_writer.enumeration(
+                "EmojiStatus",
+                "std::uint8_t",
+                [f"{status.replace('-', '_')} = {code}" for status, code in STATUS_CODES.items()],
+                1,
+                note="The codes of kEmojiStatus.",
+            ),
             [
                 cpp_writer.declaration("TextRange", "kEmojiText", count),
                 cpp_writer.declaration("std::uint8_t", "kEmojiStatus", count),
                 cpp_writer.declaration("double", "kEmojiVersion", count),
-                cpp_writer.declaration("TextRange", "kEnglishName", count),
             ],
         ],
         [
@@ -219,7 +227,7 @@ def emit(table, pool):
                 [count],
                 [r.status for r in table.records],
                 32,
-                note="1 component, 2 fully-qualified, 3 minimally-qualified, 4 unqualified.",
+                note="Codes of EmojiStatus.",
             ),
             cpp_writer.array(
                 "double",
@@ -229,6 +237,5 @@ def emit(table, pool):
                 16,
                 note=f"One of the emoji versions {', '.join(versions)}.",
             ),
-            cpp_writer.array("TextRange", "kEnglishName", [count], english, 4),
         ],
     )

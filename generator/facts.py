@@ -114,6 +114,9 @@ EXAMPLES_NOT_FLAGGED = ((0x31, VS16, KEYCAP_MARK), (0x1F600,), (0x1F947,), *((c,
 
 # The alias lists -----------------------------------------------------------------
 
+# "alias entries (all records)" is the length of the alias name array: every
+# record carries its own copy of its group's list. The distinct aliases are
+# the alias keys of the name map.
 ALIAS_COUNTS = {
     "distinct aliases": 2305,
     "alias entries (all records)": 2930,

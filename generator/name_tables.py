@@ -14,7 +14,7 @@ written: its bytes, its code points and the range of its largest code point.
 from . import aliases as alias_lists
 from . import cpp_writer, facts, localized_names, name_map
 from .checks import expect, expect_equal
-from .data_files import EMOJI_SOURCES, NAME_SOURCES
+from .data_files import EMOJI_SOURCES, LOCALIZED_SOURCES, NAME_SOURCES
 from .stored_names import StoredNames
 
 
@@ -86,8 +86,10 @@ def localized_index(names, language):
     return entries
 
 
+ENGLISH = "en"
+ALIAS = "alias"
 # The rows of the printed names: these two, then the other languages in column order.
-PRINTED_ROWS = ("en", "alias") + localized_names.OTHER_LANGUAGES
+PRINTED_ROWS = (ENGLISH, ALIAS) + localized_names.OTHER_LANGUAGES
 # The ranges of code points in which a str's form is chosen, by their top:
 # the range class of a name is the index of the first that holds all of it.
 RANGE_TOPS = (0x7F, 0xFF, 0xFFFF, 0x10FFFF)
@@ -151,6 +153,7 @@ def emit(names, pool):
         alias_ranges += [pool.intern(a) for a in names.aliases.lists[table.group_of[eid]]]
         spans.append((first, len(alias_ranges)))
     expect_equal(spans[-1][1], len(alias_ranges), "the alias spans cover the alias names")
+    expect_equal(len(alias_ranges), facts.ALIAS_COUNTS["alias entries (all records)"], "entries of the alias names")
     printed = printed_names(names, pool)
     blocks = [localized_index(names, n) for n in range(len(localized_names.OTHER_LANGUAGES))]
     expect_equal(
@@ -182,23 +185,43 @@ def emit(names, pool):
     )
 
 
-def _emit_name_tables(sources, spans, alias_ranges, printed, starts, index_rows, longest):
+def _emit_languages():
     languages = localized_names.OTHER_LANGUAGES
+    return {
+        "languages.hpp": cpp_writer.header(
+            LOCALIZED_SOURCES,
+            [],
+            [
+                [
+                    cpp_writer.constant(
+                        "kOtherLanguageCount",
+                        len(languages),
+                        note=f"The other languages, in column order: {' '.join(languages)}.",
+                    ),
+                    cpp_writer.constant_strings(
+                        "kLanguageCodes",
+                        (ENGLISH,) + languages,
+                        note="The codes of the languages: English, then the other languages in column order.",
+                    ),
+                ]
+            ],
+        )
+    }
+
+
+def _emit_name_tables(sources, spans, alias_ranges, printed, starts, index_rows, longest):
     records, others, aliases, index = "kRecordCount", "kOtherLanguageCount", "kAliasNameCount", "kLocalizedIndexSize"
     rows = "kPrintedRowCount"
-    includes = [cpp_writer.generated("emoji_columns.hpp"), "database/name_layout.hpp"]
-    return cpp_writer.header_and_source(
+    includes = [cpp_writer.generated("emoji_columns.hpp"), cpp_writer.generated("languages.hpp")]
+    includes.append("database/name_layout.hpp")
+    hex_number = cpp_writer.hex_number
+    files = _emit_languages()
+    files |= cpp_writer.header_and_source(
         "name_tables",
         sources,
         includes,
         [
             [
-                cpp_writer.constant(
-                    others, len(languages), note=f"The other languages, in column order: {' '.join(languages)}."
-                ),
-                cpp_writer.constant(
-                    rows, len(PRINTED_ROWS), note=f"The rows of kPrintedName: {' '.join(PRINTED_ROWS)}."
-                ),
                 cpp_writer.constant(aliases, len(alias_ranges)),
                 cpp_writer.constant(index, starts[-1]),
                 cpp_writer.constant(
@@ -208,8 +231,28 @@ def _emit_name_tables(sources, spans, alias_ranges, printed, starts, index_rows,
                 ),
             ],
             [
-                cpp_writer.static_assert_equal("kPrintedOffsetBits", PRINTED_OFFSET_BITS),
-                cpp_writer.static_assert_equal("kPrintedCodePointBits", PRINTED_CODE_POINT_BITS),
+                cpp_writer.constant(
+                    rows, len(PRINTED_ROWS), note=f"The rows of kPrintedName: {' '.join(PRINTED_ROWS)}."
+                ),
+                cpp_writer.constant("kEnglishPrintedRow", PRINTED_ROWS.index(ENGLISH)),
+                cpp_writer.constant("kAliasPrintedRow", PRINTED_ROWS.index(ALIAS)),
+                cpp_writer.constant(
+                    "kFirstOtherPrintedRow",
+                    PRINTED_ROWS.index(localized_names.OTHER_LANGUAGES[0]),
+                    note="The row of the other language of column n is this one plus n.",
+                ),
+            ],
+            [
+                cpp_writer.constant(
+                    "kPrintedOffsetBits",
+                    PRINTED_OFFSET_BITS,
+                    type="unsigned",
+                    note="A PrintedName: the pool offset of the name in the low bits, its code points in the\n"
+                    "next, and in the top two its range class, the index of the first top of\n"
+                    "kPrintedRangeTops at or above every code point of the name.",
+                ),
+                cpp_writer.constant("kPrintedCodePointBits", PRINTED_CODE_POINT_BITS, type="unsigned"),
+                cpp_writer.constant_array("kPrintedRangeTops", [hex_number(top, 2) for top in RANGE_TOPS]),
             ],
             [
                 cpp_writer.declaration(
@@ -225,7 +268,7 @@ def _emit_name_tables(sources, spans, alias_ranges, printed, starts, index_rows,
                     rows,
                     records,
                     note="Per language and record, the name that demojize prints; every record has one in every\n"
-                    "language. Packed: pool offset, code points, range class (database/name_layout.hpp).",
+                    "language. Packed as kPrintedOffsetBits describes.",
                 ),
                 cpp_writer.declaration(
                     "std::uint32_t",
@@ -250,6 +293,7 @@ def _emit_name_tables(sources, spans, alias_ranges, printed, starts, index_rows,
             cpp_writer.array("LocalizedEntry", "kLocalizedIndex", [index], index_rows, 4),
         ],
     )
+    return files
 
 
 def _emit_name_map(sources, hashed, pool):
@@ -270,6 +314,19 @@ def _emit_name_map(sources, hashed, pool):
                 ),
                 cpp_writer.constant(slot_count, len(hashed.slots)),
                 cpp_writer.constant(bucket_count, len(hashed.displacements)),
+                cpp_writer.constant(
+                    "kNameHashMultiplier",
+                    cpp_writer.hex_number(name_map.WORD_MULTIPLIER, 16) + "ull",
+                    type="std::uint64_t",
+                    note="The multiplier of the hash, and the bits of each of its fields f1 and f2.",
+                ),
+                cpp_writer.constant("kNameHashFieldBits", name_map.FIELD_BITS, type="unsigned"),
+                cpp_writer.constant(
+                    "kNoTarget",
+                    cpp_writer.hex_number(name_map.NO_TARGET, 4),
+                    type="std::uint16_t",
+                    note="The target of a slot that has none.",
+                ),
             ],
             [
                 cpp_writer.declaration("NameMapSlot", "kNameMapSlots", slot_count),

@@ -13,9 +13,9 @@ from array import array
 from . import cpp_writer, facts
 from .checks import expect, expect_equal
 from .data_files import UCD_SOURCES
-from .ucd import CODE_POINT_LIMIT, HANGUL_S_BASE, HANGUL_S_COUNT
+from .ucd import CODE_POINT_LIMIT, GENERAL_CATEGORIES, HANGUL_S_BASE, HANGUL_S_COUNT
 
-# The bits of CharacterRecord.flags (character_flag in unicode_layout.hpp).
+# The bits of CharacterRecord.flags (character_flag), with what each means.
 FLAG_ALPHABETIC = 0x01
 FLAG_GRAPHEME_EXTEND = 0x02
 FLAG_NAME_CHAR = 0x04
@@ -28,8 +28,13 @@ FLAG_NAMES = {
     FLAG_PRINTABLE: "printable",
     FLAG_COMPOSITION_SECOND: "composition_second",
 }
+FLAG_NOTES = {
+    FLAG_NAME_CHAR: "May stand inside an emoji name written between delimiters.",
+    FLAG_PRINTABLE: "Shown as itself in a quoted text (letters, marks, symbols, U+0020, ...).",
+    FLAG_COMPOSITION_SECOND: "Can be the second character of a canonical composition, Hangul included.",
+}
 
-# The decomposition header word (decomposition_word in unicode_layout.hpp).
+# The decomposition header word (decomposition_word).
 WORD_CODE_POINT_MASK = 0x1FFFFF
 WORD_LENGTH_SHIFT = 21
 WORD_LENGTH_MASK = 0x1F
@@ -195,6 +200,69 @@ def check_tables(ucd, per_code_point, records, record_split, data, decomposition
         )
 
 
+def ascii_name_runs(ucd):
+    """The ASCII name characters as (first, last) runs in increasing order."""
+    flags = ucd.name_char_flags()
+    ranges = []
+    for cp in range(0x80):
+        if not flags[cp]:
+            continue
+        if ranges and ranges[-1][1] == cp - 1:
+            ranges[-1] = (ranges[-1][0], cp)
+        else:
+            ranges.append((cp, cp))
+    # The name kernel takes the letters of either case as one range (bit 0x20 set).
+    expect({(0x41, 0x5A), (0x61, 0x7A)} <= set(ranges), "the ASCII letters are two runs of name characters")
+    return ranges
+
+
+def latin1_name_char_words(ucd):
+    """The name characters below U+0100 as four 64-bit words, bit cp & 63 of word cp >> 6."""
+    flags = ucd.name_char_flags()
+    return [sum(1 << bit for bit in range(64) if flags[word * 64 + bit]) for word in range(4)]
+
+
+def _range_text(first, last):
+    return chr(first) if first == last else f"{chr(first)} to {chr(last)}"
+
+
+def emit_codes():
+    """The header of the numbers that the character tables are written in."""
+    hex_number = cpp_writer.hex_number
+    flags = [
+        cpp_writer.constant(name, hex_number(bit, 2), type="std::uint8_t", note=FLAG_NOTES.get(bit))
+        for bit, name in FLAG_NAMES.items()
+    ]
+    word = [
+        cpp_writer.constant("code_point_mask", hex_number(WORD_CODE_POINT_MASK)),
+        cpp_writer.constant("length_shift", WORD_LENGTH_SHIFT, type="unsigned"),
+        cpp_writer.constant("length_mask", hex_number(WORD_LENGTH_MASK)),
+        cpp_writer.constant("compatibility", cpp_writer.power_of_two(WORD_COMPATIBILITY.bit_length() - 1)),
+    ]
+    return {
+        "character_codes.hpp": cpp_writer.header(
+            UCD_SOURCES[:1],
+            [],
+            [
+                cpp_writer.enumeration(
+                    "GeneralCategory",
+                    "std::uint8_t",
+                    GENERAL_CATEGORIES,
+                    12,
+                    note="The general categories, numbered in this order (Cn, no category, is 0).",
+                ),
+                cpp_writer.namespace("character_flag", flags, note="The bits of a character record's flags."),
+                cpp_writer.namespace(
+                    "decomposition_word",
+                    word,
+                    note="The header word of a decomposition: the first code point of the mapping, the number\n"
+                    "of code points of the mapping, and a bit set for a compatibility mapping.",
+                ),
+            ],
+        )
+    }
+
+
 def _two_stage(name, table):
     """The declarations and the definitions of a two-stage table: its shift and its two indexes."""
     indexes = [
@@ -231,13 +299,7 @@ def emit(ucd):
     total = record_split.size + record_bytes + decomposition_split.size + data_bytes + pair_bytes
     record_count, data_size, pair_count = "kCharacterRecordCount", "kDecompositionDataSize", "kCompositionPairCount"
     hex_number = cpp_writer.hex_number
-    # What unicode_layout.hpp must agree with, bit for bit.
-    layout_facts = [(f"character_flag::{name}", hex_number(bit, 2)) for bit, name in FLAG_NAMES.items()] + [
-        ("decomposition_word::code_point_mask", hex_number(WORD_CODE_POINT_MASK)),
-        ("decomposition_word::length_shift", WORD_LENGTH_SHIFT),
-        ("decomposition_word::length_mask", hex_number(WORD_LENGTH_MASK)),
-        ("decomposition_word::compatibility", hex_number(WORD_COMPATIBILITY)),
-    ]
+    name_runs = ascii_name_runs(ucd)
     character_declarations, character_definitions = _two_stage("Character", record_split)
     decomposition_declarations, decomposition_definitions = _two_stage("Decomposition", decomposition_split)
     return cpp_writer.header_and_source(
@@ -270,9 +332,21 @@ def emit(ucd):
                 cpp_writer.constant(pair_count, len(pairs)),
                 cpp_writer.declaration("CompositionPair", "kCompositionPairs", pair_count),
             ],
+            cpp_writer.constant_array(
+                "kLatin1NameCharBits",
+                [hex_number(w, 16) for w in latin1_name_char_words(ucd)],
+                type="std::uint64_t",
+                note="The name characters below U+0100: bit cp & 63 of word cp >> 6.",
+            ),
+            cpp_writer.constant_rows(
+                "kAsciiNameRuns",
+                [(hex_number(first, 2), hex_number(last, 2)) for first, last in name_runs],
+                note="The ASCII name characters (character_flag::name_char), as runs (first, last): "
+                + ", ".join(_range_text(first, last) for first, last in name_runs)
+                + ".",
+            ),
         ],
         [
-            [cpp_writer.static_assert_equal(left, right) for left, right in layout_facts],
             *character_definitions,
             cpp_writer.array(
                 "CharacterRecord",

@@ -4,6 +4,8 @@ The stub is found the way a user's mypy finds it: from the interpreter's
 site-packages, with nothing from the source tree on the search path.
 """
 
+import importlib.metadata
+import json
 import os
 import subprocess
 import sys
@@ -34,6 +36,15 @@ USER_SCRIPT = """
     flags: list[bool] = [_scan.is_emoji("x"), _scan.purely_emoji("x")]
     codes: list[str] = _scan.LANGUAGES + [_scan.UNICODE_VERSION]
     print(names("\U0001f44d", "fr"), spans, count, found, status, released, text, replaced, flags, codes)
+
+    import emoji_scan
+    from emoji_scan import columns
+
+    package: str = emoji_scan.demojize("\U0001f44d", language="fr") + emoji_scan.__version__
+    counts = columns.emoji_count(["\U0001f44d", None], unique=True, threads=2, errors="raise")
+    named = columns.demojize(["\U0001f44d"], language="fr", delimiters=("<", ">"), threads=None)
+    replaced_all = columns.replace_emoji(["a \U0001f44d"], shout, errors="null")
+    print(package, counts, named, replaced_all)
 """
 
 # Each line is a mistake the stub must reject, with the words mypy's message holds.
@@ -45,12 +56,20 @@ MISTAKES = [
     ('n: int = _scan.get_emoji_by_name(":x:")', "Incompatible types in assignment"),
     ('_scan.emoji_list("x")[0]["start"]', 'has no key "start"'),
     ('_scan.no_such_function("x")', 'has no attribute "no_such_function"'),
+    ('emoji_scan.emoji_count("x", unique="yes")', 'incompatible type "str"'),
+]
+# The same for the column functions, which the package's own annotations (py.typed) declare.
+COLUMN_MISTAKES = [
+    ('emoji_scan.columns.emoji_count(["x"], threads="2")', 'incompatible type "str"'),
+    ('emoji_scan.columns.demojize(["x"], "fr")', "Too many positional arguments"),
+    ('emoji_scan.columns.version(["x"], errors="ignore")', 'incompatible type "Literal'),
+    ("emoji_scan.columns.emoji_list()", "Missing positional argument"),
 ]
 
 
 def mypy(tmp_path, source):
     script = tmp_path / "user_script.py"
-    script.write_text("import _scan\n" + textwrap.dedent(source), encoding="utf-8")
+    script.write_text("import _scan\nimport emoji_scan.columns\n" + textwrap.dedent(source), encoding="utf-8")
     env = {key: value for key, value in os.environ.items() if key not in ("PYTHONPATH", "MYPYPATH")}
     return subprocess.run(
         [
@@ -79,11 +98,25 @@ def test_a_users_script_type_checks(tmp_path):
     assert "Success: no issues found" in result.stdout
 
 
-def test_mistakes_are_rejected(tmp_path):
+def installed_editable():
+    """Whether the package is installed in editable form, which mypy cannot follow."""
+    direct_url = importlib.metadata.distribution("emoji-scan").read_text("direct_url.json") or "{}"
+    return json.loads(direct_url).get("dir_info", {}).get("editable", False)
+
+
+def column_mistakes():
+    if installed_editable():
+        pytest.skip("the package is installed in editable form, whose import hook mypy does not follow")
+    return COLUMN_MISTAKES
+
+
+@pytest.mark.parametrize("mistakes", [lambda: MISTAKES, column_mistakes], ids=["_scan", "emoji_scan.columns"])
+def test_mistakes_are_rejected(tmp_path, mistakes):
+    mistakes = mistakes()
     # One run for all the mistakes: each is reported on its own line.
-    result = mypy(tmp_path, "\n".join(line for line, _ in MISTAKES))
+    result = mypy(tmp_path, "\n".join(line for line, _ in mistakes))
     assert result.returncode == 1, result.stdout + result.stderr
     report = result.stdout.splitlines()
-    for number, (line, words) in enumerate(MISTAKES, start=2):
+    for number, (line, words) in enumerate(mistakes, start=3):
         messages = [m for m in report if m.startswith(f"user_script.py:{number}:")]
         assert any(words in m for m in messages), (line, messages, result.stdout)

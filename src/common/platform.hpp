@@ -6,10 +6,7 @@
 //
 //   SCAN_ALWAYS_INLINE  a small hot function that must be inlined
 //   SCAN_NOINLINE       keep a function out of line (a failure path)
-//   SCAN_COLD           a function that is rarely called
 //   SCAN_EXPORT         a symbol that the shared library exports
-//   SCAN_RESTRICT       a pointer that does not alias any other in its scope
-//   SCAN_ASSUME(cond)   an invariant that the optimiser may rely on (never checked)
 //   SCAN_UNROLL(n)      unroll the loop that follows n times (at -O2 a short loop
 //                       of block loads is not unrolled on its own)
 //
@@ -22,21 +19,12 @@
 #if defined(_MSC_VER) && !defined(__clang__)
 #define SCAN_ALWAYS_INLINE __forceinline
 #define SCAN_NOINLINE __declspec(noinline)
-#define SCAN_COLD
-#define SCAN_RESTRICT __restrict
-#define SCAN_ASSUME(cond) __assume(cond)
 #elif defined(__GNUC__) || defined(__clang__)
 #define SCAN_ALWAYS_INLINE inline __attribute__((always_inline))
 #define SCAN_NOINLINE __attribute__((noinline))
-#define SCAN_COLD __attribute__((cold))
-#define SCAN_RESTRICT __restrict__
-#define SCAN_ASSUME(cond) ((cond) ? static_cast<void>(0) : __builtin_unreachable())
 #else
 #define SCAN_ALWAYS_INLINE inline
 #define SCAN_NOINLINE
-#define SCAN_COLD
-#define SCAN_RESTRICT
-#define SCAN_ASSUME(cond) static_cast<void>(0)
 #endif
 
 #define SCAN_PRAGMA(text) _Pragma(#text)

@@ -7,8 +7,6 @@
 
 namespace scan::db {
 
-static_assert(kRecordCount == generated::kRecordCount, "the emoji table holds kRecordCount records");
-
 std::string_view pool_text(TextRange range) {
     SCAN_DCHECK(range.start <= range.end && range.end <= generated::kStringPoolSize,
                 "text range outside the string pool");

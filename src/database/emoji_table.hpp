@@ -7,22 +7,17 @@
 #include <string_view>
 
 #include "common/debug_check.hpp"
+#include "database/generated/emoji_columns.hpp"
 #include "database/layout.hpp"
 
 namespace scan::db {
 
 using EmojiId = std::uint32_t;
 
-enum class EmojiStatus : std::uint8_t {
-    component = 1,
-    fully_qualified = 2,
-    minimally_qualified = 3,
-    unqualified = 4,
-};
+using generated::EmojiStatus;
 
-// The number of records; every EmojiId is below it. The tables are checked
-// against it where they are compiled.
-inline constexpr std::uint32_t kRecordCount = 5225;
+// The number of records; every EmojiId is below it.
+inline constexpr std::uint32_t kRecordCount = generated::kRecordCount;
 
 // The pool text of a range; an empty view for (0, 0).
 std::string_view pool_text(TextRange range);

@@ -9,9 +9,10 @@
 // state started from the map's seed xor the key length times a multiplier,
 // and the state is multiplied and folded; the murmur3 finaliser mixes the
 // end. A word a step keeps a lookup of a typical name to a few steps. Disjoint bit
-// fields of it give the bucket (bits 42 and up), f1 (bits 0-20) and f2 (bits
-// 21-41); with the bucket's displacement pair (d0, d1) the slot is
-// (f1 + d0 * f2 + d1) mod N, N the prime number of slots.
+// fields of it give f1 (the low kNameHashFieldBits), f2 (as many above them)
+// and the bucket (the bits above both); with the bucket's displacement pair
+// (d0, d1) the slot is (f1 + d0 * f2 + d1) mod N, N the prime number of slots.
+// The generator chooses the multiplier and the field width.
 
 #include <bit>
 #include <cstddef>
@@ -19,11 +20,12 @@
 #include <cstring>
 #include <string_view>
 
+#include "database/generated/name_map.hpp"
 #include "database/name_layout.hpp"
 
 namespace scan::db {
 
-inline constexpr std::uint64_t kNameHashMultiplier = 0x9E3779B97F4A7C15ull;
+using generated::kNameHashMultiplier;
 
 // Eight bytes from at as a little-endian word: one load where the machine is
 // little-endian.
@@ -68,7 +70,7 @@ inline std::uint64_t name_hash(std::string_view key, std::uint64_t seed) {
     return h;
 }
 
-inline constexpr unsigned kNameHashFieldBits = 21;
+using generated::kNameHashFieldBits;
 inline constexpr std::uint64_t kNameHashFieldMask = (std::uint64_t{1} << kNameHashFieldBits) - 1;
 
 inline std::uint32_t name_bucket(std::uint64_t h, std::uint32_t bucket_count) {

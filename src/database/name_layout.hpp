@@ -24,19 +24,13 @@ struct LocalizedEntry {
 };
 
 // A record's name in one language as demojize prints it, in 32 bits: the
-// pool offset of its UTF-8 bytes (colons included) in the low
-// kPrintedOffsetBits, its length in code points in the next
-// kPrintedCodePointBits, and in the top 2 the range class of its largest code
-// point (0 to 3: at most 0x7F, 0xFF, 0xFFFF, 0x10FFFF).
+// pool offset of its UTF-8 bytes (colons included), its length in code
+// points, and in the top 2 the range class of its largest code point; the
+// generated name tables give the widths of the fields and the classes.
 using PrintedName = std::uint32_t;
-inline constexpr unsigned kPrintedOffsetBits = 23;
-inline constexpr unsigned kPrintedCodePointBits = 7;
-static_assert(kPrintedOffsetBits + kPrintedCodePointBits + 2 == 32);
-
-inline constexpr std::uint16_t kNoTarget = 0xFFFF;
 
 // One slot of the name map: a key (an English name or an alias, colons
-// included) and its two targets, kNoTarget for none. Empty slots have the key
+// included) and its two targets, generated::kNoTarget for none. Empty slots have the key
 // (0, 0), which no key with colons equals.
 struct NameMapSlot {
     TextRange key;

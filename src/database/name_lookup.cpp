@@ -3,7 +3,6 @@
 #include <cstdint>
 
 #include "common/result.hpp"
-#include "common/utf8.hpp"
 #include "database/generated/candidate_bound.hpp"
 #include "database/name_layout.hpp"
 #include "database/name_tables.hpp"
@@ -45,12 +44,6 @@ std::optional<EmojiId> lookup_name(std::span<const Unit> name, Language language
     key_buffer.push_back(':');
     if (key_buffer.size() > kLongestStoredName) return std::nullopt;
     return find_stored_name(key_buffer, language);
-}
-
-std::optional<EmojiId> lookup_name(std::string_view name, Language language, std::string& key_buffer) {
-    std::u32string code_points;
-    utf8::append_code_points(code_points, name);
-    return lookup_name(std::span<const char32_t>(code_points), language, key_buffer);
 }
 
 std::optional<EmojiId> find_stored_name(std::string_view key, Language language) {

@@ -24,9 +24,6 @@ namespace scan::db {
 template <TextUnit Unit>
 std::optional<EmojiId> lookup_name(std::span<const Unit> name, Language language, std::string& key_buffer);
 
-// The same for a UTF-8 name (valid UTF-8).
-std::optional<EmojiId> lookup_name(std::string_view name, Language language, std::string& key_buffer);
-
 // The same for a key already built: a colon, a name that is its own NFKC form
 // (an ASCII name is), a colon.
 std::optional<EmojiId> find_stored_name(std::string_view key, Language language);

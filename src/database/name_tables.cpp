@@ -2,7 +2,6 @@
 
 #include "common/debug_check.hpp"
 #include "common/result.hpp"
-#include "common/utf8.hpp"
 #include "database/generated/emoji_columns.hpp"
 #include "database/generated/name_map.hpp"
 #include "database/generated/name_tables.hpp"
@@ -13,8 +12,6 @@
 
 namespace scan::db {
 
-static_assert(generated::kOtherLanguageCount == kOtherLanguageCount);
-static_assert(generated::kLongestStoredName == kLongestStoredName);
 // Name map targets and localized index entries are 16-bit EmojiIds.
 static_assert(kRecordCount < kNoTarget);
 
@@ -26,39 +23,21 @@ std::uint8_t checked_other(std::uint8_t index) {
     return index;
 }
 
-// The row of kPrintedName: en, alias, then the other languages in column order.
 std::size_t printed_row(Language language) {
     switch (language.kind) {
-        case Language::Kind::en: return 0;
-        case Language::Kind::alias: return 1;
-        case Language::Kind::other: return 2 + checked_other(language.index);
+        case Language::Kind::en: return generated::kEnglishPrintedRow;
+        case Language::Kind::alias: return generated::kAliasPrintedRow;
+        case Language::Kind::other: return generated::kFirstOtherPrintedRow + checked_other(language.index);
     }
     internal_failure("unknown language kind");
 }
 
 }  // namespace
 
-static_assert(generated::kPrintedRowCount == 2 + kOtherLanguageCount);
+static_assert(generated::kPrintedRowCount == generated::kFirstOtherPrintedRow + kOtherLanguageCount);
 
 NamesToPrint::NamesToPrint(Language language)
     : row_(generated::kPrintedName[printed_row(language)]), pool_(generated::kStringPool) {}
-
-std::span<const TextRange> aliases_of(EmojiId id) {
-    const AliasSpan& span = generated::kAliasSpan[checked_id(id)];
-    SCAN_DCHECK(span.first <= span.end && span.end <= generated::kAliasNameCount, "alias span outside the alias names");
-    return {generated::kAliasName + span.first, span.end - span.first};
-}
-
-std::optional<std::string_view> emoji_name(EmojiId id, Language language) {
-    const NameToPrint name = NamesToPrint(language).name(id);
-    // The generator gives every record a name in every language.
-    if (name.code_points == 0) return std::nullopt;
-    std::size_t bytes = 0;
-    for (std::uint32_t n = 0; n < name.code_points; ++n) bytes += utf8::sequence_length(name.utf8[bytes]);
-    SCAN_DCHECK(static_cast<std::size_t>(name.utf8 - generated::kStringPool) + bytes <= generated::kStringPoolSize,
-                "printed name outside the string pool");
-    return std::string_view{name.utf8, bytes};
-}
 
 std::optional<NameTargets> find_in_name_map(std::string_view key) {
     std::uint64_t h = name_hash(key, generated::kNameMapSeed);

@@ -1,7 +1,7 @@
 #pragma once
 
 // The names of the records: English, the aliases (alternative English names)
-// and the thirteen other languages, and the two reverse tables that the name
+// and the other languages, and the two reverse tables that the name
 // lookup reads, the name map of English names and aliases and the sorted
 // per-language index of localized names. Every name is stored with its
 // colons, holds no space and no other colon, and is NFKC-stable.
@@ -9,13 +9,15 @@
 // Nothing here allocates; every result views read-only data.
 
 #include <cstdint>
+#include <iterator>
 #include <optional>
-#include <span>
 #include <string_view>
 
 #include "common/debug_check.hpp"
 #include "common/platform.hpp"
 #include "database/emoji_table.hpp"
+#include "database/generated/name_map.hpp"
+#include "database/generated/name_tables.hpp"
 #include "database/language.hpp"
 #include "database/layout.hpp"
 #include "database/name_layout.hpp"
@@ -23,13 +25,7 @@
 namespace scan::db {
 
 // Bytes of the longest stored name of any language or alias, colons included.
-inline constexpr std::uint32_t kLongestStoredName = 162;
-
-// The record's name in the language, colons included: the English name; the
-// first alias, or the English name for a record without aliases; or the name
-// in the other language, nothing where that language has none (the shipped
-// data names every record in every language).
-std::optional<std::string_view> emoji_name(EmojiId id, Language language);
+inline constexpr std::uint32_t kLongestStoredName = generated::kLongestStoredName;
 
 // A record's name as demojize prints it, colons included, with its measure.
 struct NameToPrint {
@@ -38,35 +34,37 @@ struct NameToPrint {
     std::uint32_t range_top;    // of its largest code point: 0x7F (ASCII), 0xFF, 0xFFFF or 0x10FFFF
 };
 
-// The names of one language that demojize prints (those of emoji_name),
-// measured when the tables were generated: a name and its measure are one
-// 32-bit read of a table ready at load time. Every record has one in every
-// language.
+// The names of one language that demojize prints, colons included: the
+// English name; the first alias, or the English name for a record without
+// aliases; or the name in the other language. Measured when the tables were
+// generated: a name and its measure are one 32-bit read of a table ready at
+// load time. Every record has one in every language.
 class NamesToPrint {
 public:
     explicit NamesToPrint(Language language);
 
     SCAN_ALWAYS_INLINE NameToPrint name(EmojiId id) const {
         const PrintedName name = row_[checked_id(id)];
-        return {pool_ + (name & kOffsetMask), (name >> kPrintedOffsetBits) & kCodePointMask,
-                kRangeTops[name >> (kPrintedOffsetBits + kPrintedCodePointBits)]};
+        return {pool_ + (name & kOffsetMask), (name >> kOffsetBits) & kCodePointMask,
+                generated::kPrintedRangeTops[name >> (kOffsetBits + kCodePointBits)]};
     }
 
 private:
-    static constexpr std::uint32_t kOffsetMask = (1u << kPrintedOffsetBits) - 1;
-    static constexpr std::uint32_t kCodePointMask = (1u << kPrintedCodePointBits) - 1;
-    static constexpr std::uint32_t kRangeTops[4] = {0x7F, 0xFF, 0xFFFF, 0x10FFFF};
+    static constexpr unsigned kOffsetBits = generated::kPrintedOffsetBits;
+    static constexpr unsigned kCodePointBits = generated::kPrintedCodePointBits;
+    static_assert(kOffsetBits + kCodePointBits + 2 == 32 && std::size(generated::kPrintedRangeTops) == 4);
+    static constexpr std::uint32_t kOffsetMask = (1u << kOffsetBits) - 1;
+    static constexpr std::uint32_t kCodePointMask = (1u << kCodePointBits) - 1;
 
     const PrintedName* row_;
     const char* pool_;
 };
 
-// The record's aliases in order (the same list for every record of a group).
-std::span<const TextRange> aliases_of(EmojiId id);
-
 // The targets of a name map key: the primary record whose English name the key
 // is, and the primary record of the group that has it as an alias; kNoTarget
-// (0xFFFF) for none.
+// for none.
+using generated::kNoTarget;
+
 struct NameTargets {
     std::uint16_t english;
     std::uint16_t alias;
@@ -75,7 +73,8 @@ struct NameTargets {
 // key with its colons. One hash, one displacement read, one key comparison.
 std::optional<NameTargets> find_in_name_map(std::string_view key);
 
-// The primary record whose name in other language other_index (0 to 12) is
+// The primary record whose name in other language other_index (below
+// kOtherLanguageCount) is
 // the key, colons included; a bisection over that language's sorted block.
 std::optional<EmojiId> find_localized(std::string_view key, std::uint8_t other_index);
 

@@ -6,7 +6,6 @@
 #include <cstring>
 #include <vector>
 
-#include "common/result.hpp"
 #include "common/utf8.hpp"
 #include "database/unicode_properties.hpp"
 
@@ -246,24 +245,6 @@ private:
 };
 
 }  // namespace
-
-void append_nfkc(std::string& out, std::string_view utf8) {
-    Normalizer normalizer(out);
-    std::size_t pos = 0;
-    while (pos < utf8.size()) {
-        auto byte = static_cast<unsigned char>(utf8[pos]);
-        if (byte < 0x80) {
-            normalizer.add_ascii(byte);
-            ++pos;
-            continue;
-        }
-        utf8::Decoded d = utf8::decode(utf8, pos);
-        if (d.length == 0) internal_failure("normalised text ends inside a character");
-        normalizer.add(d.code_point);
-        pos += d.length;
-    }
-    normalizer.flush();
-}
 
 template <TextUnit Unit>
 void append_nfkc(std::string& out, std::span<const Unit> code_points) {

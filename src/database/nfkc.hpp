@@ -4,19 +4,15 @@
 
 #include <span>
 #include <string>
-#include <string_view>
 
 #include "database/text_unit.hpp"
 
 namespace scan::db {
 
-// Appends the NFKC form of utf8, which must be valid UTF-8, to out. Runs in
-// time linear in the text, however long its runs of combining marks; it
-// allocates nothing but the growth of out, except for a run of more than a few
-// dozen characters that compose or reorder together.
-void append_nfkc(std::string& out, std::string_view utf8);
-
-// The same for a text of code points, one unit each.
+// Appends the NFKC form of a text of code points, one unit each, to out, in
+// UTF-8. Runs in time linear in the text, however long its runs of combining
+// marks; it allocates nothing but the growth of out, except for a run of more
+// than a few dozen characters that compose or reorder together.
 template <TextUnit Unit>
 void append_nfkc(std::string& out, std::span<const Unit> code_points);
 

@@ -1,6 +1,5 @@
 #include "database/quoted_form.hpp"
 
-#include "common/result.hpp"
 #include "common/utf8.hpp"
 #include "database/unicode_properties.hpp"
 
@@ -53,12 +52,6 @@ std::string quoted_form(std::u32string_view code_points) {
     }
     out.push_back('"');
     return out;
-}
-
-std::string quoted_form(std::string_view utf8) {
-    std::u32string code_points;
-    utf8::append_code_points(code_points, utf8);
-    return quoted_form(std::u32string_view(code_points));
 }
 
 }  // namespace scan::db

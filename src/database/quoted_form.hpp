@@ -10,8 +10,6 @@
 
 namespace scan::db {
 
-// utf8 must be valid UTF-8.
-std::string quoted_form(std::string_view utf8);
 std::string quoted_form(std::u32string_view code_points);
 
 }  // namespace scan::db

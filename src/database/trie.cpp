@@ -1,11 +1,8 @@
 #include "database/trie.hpp"
 
-#include "database/emoji_starts.hpp"
 #include "database/trie_walk.hpp"
 
 namespace scan::db {
-
-bool is_first_code_point(char32_t cp) { return root_child(cp) != 0; }
 
 template <TextUnit Unit>
 std::optional<EmojiId> match_exact(std::span<const Unit> text) {

@@ -44,9 +44,6 @@ TrieMatch longest_match_at(std::span<const Unit> text, std::size_t pos);
 template <TextUnit Unit>
 TrieMatch longest_match_from(std::span<const Unit> text, std::size_t pos, RootEntry root);
 
-// Whether a stored sequence begins with cp.
-bool is_first_code_point(char32_t cp);
-
 }  // namespace scan::db
 
 // The longest match runs once per emoji of every text, so it is inline.

@@ -4,7 +4,6 @@
 // Every lookup is two indexed reads; code points above U+10FFFF are treated
 // as unassigned (Cn, no property).
 
-#include <array>
 #include <cstdint>
 
 #include "database/generated/unicode_tables.hpp"
@@ -24,12 +23,13 @@ inline const CharacterRecord& character_record(char32_t cp) {
 // Nl, No), or one of a few listed punctuation marks, quotation marks and
 // combining marks. Inline: emojize asks it of every character of a candidate,
 // and below U+0100 (nearly every character of a name) it reads one word of a
-// bit set taken from the tables when the library is loaded.
-extern const std::array<std::uint64_t, 4> kLatin1NameCharBits;
-
+// generated bit set.
 inline bool is_name_char(char32_t cp) {
-    if (cp < 0x100) return (kLatin1NameCharBits[cp >> 6] >> (cp & 63)) & 1;
+    if (cp < 0x100) return (generated::kLatin1NameCharBits[cp >> 6] >> (cp & 63)) & 1;
     return (character_record(cp).flags & character_flag::name_char) != 0;
 }
+
+// The ASCII name characters as runs (first, last), in increasing order.
+using generated::kAsciiNameRuns;
 
 }  // namespace scan::db

@@ -8,8 +8,7 @@ namespace scan::text {
 
 Result<db::Language> parse_language_argument(std::u32string_view code) {
     // Every code is a few ASCII letters.
-    constexpr std::size_t kLongestCode = 5;
-    if (code.size() <= kLongestCode) {
+    if (code.size() <= db::kLongestLanguageCode) {
         std::string ascii;
         for (char32_t cp : code) ascii.push_back(cp < 0x80 ? static_cast<char>(cp) : '\0');
         if (ascii.find('\0') == std::string::npos)

@@ -47,11 +47,4 @@ extern template class SubstringSearch<std::uint8_t>;
 extern template class SubstringSearch<std::uint16_t>;
 extern template class SubstringSearch<std::uint32_t>;
 
-// One search: the first position at or after from where needle (not empty)
-// occurs, or kNotFound.
-template <CodeUnit Unit>
-std::size_t find_units(std::span<const Unit> text, std::size_t from, std::span<const Unit> needle) {
-    return SubstringSearch<Unit>(text, needle).find(from);
-}
-
 }  // namespace scan::text

@@ -78,7 +78,7 @@ void check_searches() {
                     text[at + 1] = Unit{'y'};
                     if (at > 0) text[0] = static_cast<Unit>(unit);
                     Unit needle[] = {static_cast<Unit>(unit), Unit{'y'}};
-                    check(scan::text::find_units(view, 0, std::span<const Unit>(needle)) == at,
+                    check(scan::text::SubstringSearch<Unit>(view, std::span<const Unit>(needle)).find(0) == at,
                           label("find two units", sizeof(Unit), unit, length, at));
                 }
             }

@@ -18,7 +18,6 @@
 #include <vector>
 
 #include "database/emoji_starts.hpp"
-#include "database/trie.hpp"
 #include "database/unicode_properties.hpp"
 #include "text/code_unit.hpp"
 #include "text/kernels/convert_units.hpp"
@@ -30,6 +29,7 @@
 #include "text/simd/block.hpp"
 
 #include "support/check.hpp"
+#include "support/database_model.hpp"
 
 namespace {
 
@@ -324,7 +324,7 @@ void sweep_lane_tests() {
 void check_stop_sets() {
     int wrong = 0;
     for (char32_t cp = 0; cp <= 0x10FFFF; ++cp) {
-        bool first = scan::db::is_first_code_point(cp);
+        bool first = scan::test::is_first_code_point(cp);
         bool stop = scan::text::is_stop(cp, Stops::emoji);
         bool ok = cp < 0x80 ? !stop && first == scan::db::is_keycap_base(cp) : (!first || stop);
         ok = ok && scan::text::is_stop(cp, Stops::selectors_too) == (stop || scan::is_selector(cp));
@@ -340,12 +340,19 @@ void check_stop_sets() {
     // The scanner tests these stops only where no sequence begins.
     for (char32_t cp : {scan::kKeycapMark, scan::kTextSelector, scan::kEmojiSelector, char32_t{0xD800},
                         char32_t{0xDBFF}, char32_t{0xDC00}, char32_t{0xDFFF}})
-        scan::test::check(!scan::db::is_first_code_point(cp),
+        scan::test::check(!scan::test::is_first_code_point(cp),
                           "the keycap mark, the selectors and the surrogates begin no sequence");
     std::string bases;
     for (char32_t cp = 0; cp < 0x80; ++cp)
-        if (scan::db::is_first_code_point(cp)) bases.push_back(static_cast<char>(cp));
+        if (scan::test::is_first_code_point(cp)) bases.push_back(static_cast<char>(cp));
     scan::test::check(bases == scan::db::kKeycapBases, "the ASCII first code points are the keycap bases");
+}
+
+// The first position at or after from where a new finder stops, or the text size.
+template <class Block, class Unit>
+std::size_t find_stop(std::span<const Unit> text, std::size_t from, Stops stops) {
+    kernels::StopFinder<Block, Unit> finder(stops);
+    return finder.find(text, from);
 }
 
 template <class Unit>
@@ -376,8 +383,8 @@ void check_find_stop(std::span<const std::uint32_t> units) {
             for (Stops stops : kBothStops) {
                 for (std::size_t from : starts(where)) {
                     where.from = from;
-                    agree(where, plain_stop(text, from, stops), kernels::find_stop<ScalarBlock>(text, from, stops),
-                          kernels::find_stop<NativeBlock>(text, from, stops),
+                    agree(where, plain_stop(text, from, stops), find_stop<ScalarBlock>(text, from, stops),
+                          find_stop<NativeBlock>(text, from, stops),
                           stops == Stops::emoji ? ", emoji stops" : ", selector stops");
                 }
             }

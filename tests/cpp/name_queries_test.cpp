@@ -57,14 +57,14 @@ void test_every_name() {
         if (scan::test::is_primary_status(id)) primary = id;
         std::string_view primary_text = scan::db::text_of(primary);
         for (std::string_view code : codes) {
-            auto name = scan::db::emoji_name(id, *scan::db::parse_language(code));
+            auto name = scan::test::emoji_name(id, *scan::db::parse_language(code));
             if (!name) continue;
             longest = std::max(longest, code_point_count(*name) - 2);
             // A name of its own, which only an unqualified form may have, is not indexed.
-            bool own_name = id != primary && name != scan::db::emoji_name(primary, *scan::db::parse_language(code));
+            bool own_name = id != primary && name != scan::test::emoji_name(primary, *scan::db::parse_language(code));
             check_agreement(*name, code, own_name ? std::nullopt : std::optional<std::string_view>(primary_text));
         }
-        for (const auto& range : scan::db::aliases_of(id)) {
+        for (const auto& range : scan::test::aliases_of(id)) {
             std::string_view alias = scan::db::pool_text(range);
             longest = std::max(longest, code_point_count(alias) - 2);
             check_agreement(alias, "alias", primary_text);

@@ -17,6 +17,7 @@
 #include "database/name_lookup.hpp"
 #include "database/name_tables.hpp"
 #include "database/trie.hpp"
+#include "support/database_model.hpp"
 #include "support/utf8_entry.hpp"
 
 #include "support/check.hpp"
@@ -58,7 +59,7 @@ bool is_primary(EmojiId id) {
 
 std::optional<std::string_view> lookup_text(std::string_view name, std::string_view code) {
     std::string key;
-    std::optional<EmojiId> id = scan::db::lookup_name(name, language(code), key);
+    std::optional<EmojiId> id = scan::test::utf8_entry::lookup_name(name, language(code), key);
     if (!id) return std::nullopt;
     return scan::db::text_of(*id);
 }
@@ -178,11 +179,11 @@ void test_known_names() {
             const std::pair<std::string_view, std::string_view> names[] = {
                 {"en", row.en}, {"alias", row.alias}, {"es", row.es}, {"de", row.de}, {"ja", row.ja}, {"zh", row.zh}};
             for (auto [code, expected] : names) {
-                std::optional<std::string_view> name = scan::db::emoji_name(id, language(code));
+                std::optional<std::string_view> name = scan::test::emoji_name(id, language(code));
                 check(name == expected,
                       who + " in " + std::string(code) + " is " + std::string(expected) + ", got " + shown(name));
             }
-            auto aliases = scan::db::aliases_of(id);
+            auto aliases = scan::test::aliases_of(id);
             bool same = aliases.size() == row.aliases.size();
             for (std::size_t i = 0; same && i < aliases.size(); ++i)
                 same = scan::db::pool_text(aliases[i]) == row.aliases[i];
@@ -190,11 +191,12 @@ void test_known_names() {
         }
     }
     // The one group whose records differ: Russian keeps the capitals for the bare U+1F170.
-    check(scan::db::emoji_name(id_of("\U0001F170\uFE0F"), language("ru")) == ":ii_группа_крови:", "ru name of 🅰️");
-    check(scan::db::emoji_name(id_of("\U0001F170"), language("ru")) == ":II_группа_крови:", "ru name of 🅰");
-    check(scan::db::emoji_name(id_of("🇹🇷"), language("alias")) == ":flag_for_Turkey:", "first alias of Türkiye");
-    check(scan::db::emoji_name(id_of("🇹🇷"), language("en")) == ":Türkiye:", "English name of Türkiye");
-    check(scan::db::emoji_name(id_of("🇺🇳"), language("alias")) != ":flag_for_United_Nations:",
+    check(scan::test::emoji_name(id_of("\U0001F170\uFE0F"), language("ru")) == ":ii_группа_крови:",
+          "ru name of 🅰️");
+    check(scan::test::emoji_name(id_of("\U0001F170"), language("ru")) == ":II_группа_крови:", "ru name of 🅰");
+    check(scan::test::emoji_name(id_of("🇹🇷"), language("alias")) == ":flag_for_Turkey:", "first alias of Türkiye");
+    check(scan::test::emoji_name(id_of("🇹🇷"), language("en")) == ":Türkiye:", "English name of Türkiye");
+    check(scan::test::emoji_name(id_of("🇺🇳"), language("alias")) != ":flag_for_United_Nations:",
           "the United Nations flag has no flag_for alias");
     // Indonesian names the keycaps #, * and 10 like its digit keycaps, unqualified forms included.
     const std::pair<std::string_view, std::string_view> keycaps[] = {
@@ -203,7 +205,7 @@ void test_known_names() {
         {"*\u20E3", ":keycap_*:"},       {"🔟", ":keycap_10:"},
     };
     for (auto [emoji, expected] : keycaps) {
-        std::optional<std::string_view> name = scan::db::emoji_name(id_of(emoji), language("id"));
+        std::optional<std::string_view> name = scan::test::emoji_name(id_of(emoji), language("id"));
         check(name == expected, std::string(emoji) + " in id is " + std::string(expected) + ", got " + shown(name));
     }
     // German quotes a word with „…“, which its stored names leave out; Chinese keeps its paired “…”.
@@ -214,10 +216,10 @@ void test_known_names() {
         {"\U0001F201", ":schriftzeichen_koko:"},
     };
     for (auto [emoji, expected] : quoted) {
-        std::optional<std::string_view> name = scan::db::emoji_name(id_of(emoji), language("de"));
+        std::optional<std::string_view> name = scan::test::emoji_name(id_of(emoji), language("de"));
         check(name == expected, std::string(emoji) + " in de is " + std::string(expected) + ", got " + shown(name));
     }
-    check(scan::db::emoji_name(id_of("\U0001F201"), language("zh")) == ":日文的“这里”按钮:", "zh name of 🈁");
+    check(scan::test::emoji_name(id_of("\U0001F201"), language("zh")) == ":日文的“这里”按钮:", "zh name of 🈁");
 }
 
 // Every language indexes the names of all 3953 primary records, each once.
@@ -321,10 +323,11 @@ void test_lookup() {
 
     // The buffer is cleared by every lookup and keeps the last key.
     std::string key = "left over";
-    check(scan::db::lookup_name("ｔｈｕｍｂｓ＿ｕｐ", Language::english(), key).has_value() && key == ":thumbs_up:",
+    check(scan::test::utf8_entry::lookup_name("ｔｈｕｍｂｓ＿ｕｐ", Language::english(), key).has_value() &&
+              key == ":thumbs_up:",
           "the key buffer holds the normalised key");
     std::size_t capacity = key.capacity();
-    check(scan::db::lookup_name("dog", Language::english(), key).has_value() && key == ":dog:" &&
+    check(scan::test::utf8_entry::lookup_name("dog", Language::english(), key).has_value() && key == ":dog:" &&
               key.capacity() == capacity,
           "the key buffer is cleared and keeps its capacity");
 }
@@ -356,7 +359,7 @@ void test_round_trip() {
     for (EmojiId id = 0; id < scan::db::kRecordCount; ++id) {
         if (is_primary(id)) primary = id;
         for (Language lang : languages) {
-            std::optional<std::string_view> name = scan::db::emoji_name(id, lang);
+            std::optional<std::string_view> name = scan::test::emoji_name(id, lang);
             if (!name) {
                 check(lang.kind == Language::Kind::other, "every record has an English name");
                 ++unnamed;
@@ -367,19 +370,20 @@ void test_round_trip() {
                       name->substr(1, name->size() - 2).find(':') == std::string_view::npos &&
                       name->find(' ') == std::string_view::npos,
                   "name " + std::string(*name) + " has the stored form");
-            std::optional<EmojiId> found = scan::db::lookup_name(name->substr(1, name->size() - 2), lang, key);
+            std::optional<EmojiId> found =
+                scan::test::utf8_entry::lookup_name(name->substr(1, name->size() - 2), lang, key);
             // A record named like its primary record leads there; a name of its own is not indexed.
-            bool own_name = id != primary && name != scan::db::emoji_name(primary, lang);
+            bool own_name = id != primary && name != scan::test::emoji_name(primary, lang);
             check(own_name ? !found.has_value() : found == primary,
                   "name " + std::string(*name) + " of record " + std::to_string(id) + " leads to " +
                       (found ? std::to_string(*found) : std::string("nothing")));
             ++named;
         }
-        for (const auto& range : scan::db::aliases_of(id)) {
+        for (const auto& range : scan::test::aliases_of(id)) {
             std::string_view alias = scan::db::pool_text(range);
             longest = std::max(longest, alias.size());
             std::optional<EmojiId> found =
-                scan::db::lookup_name(alias.substr(1, alias.size() - 2), Language::aliases(), key);
+                scan::test::utf8_entry::lookup_name(alias.substr(1, alias.size() - 2), Language::aliases(), key);
             check(found == primary, "alias " + std::string(alias) + " of record " + std::to_string(id) + " leads to " +
                                         std::to_string(primary));
             ++aliases;

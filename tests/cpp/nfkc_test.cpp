@@ -13,6 +13,7 @@
 
 #include "support/check.hpp"
 #include "support/text_forms.hpp"
+#include "support/utf8_entry.hpp"
 
 namespace {
 
@@ -22,7 +23,7 @@ using scan::test::utf8_of;
 
 std::string nfkc(std::string_view text) {
     std::string out = "<";  // appends, keeping what is there
-    scan::db::append_nfkc(out, text);
+    scan::test::utf8_entry::append_nfkc(out, text);
     return out.substr(1);
 }
 
@@ -73,7 +74,7 @@ void check_long_runs() {
     check_nfkc(repeated(U"\uAC00\u11A8", 40), repeated(U"\uAC01", 40), "Hangul LV T repeated");
     // Appending keeps what the output already holds.
     std::string out = "key:";
-    scan::db::append_nfkc(out, "\xEF\xBC\xA1");  // U+FF21
+    scan::test::utf8_entry::append_nfkc(out, "\xEF\xBC\xA1");  // U+FF21
     check(out == "key:A", "append keeps the existing output");
 }
 

@@ -24,6 +24,7 @@
 #include "text/replace_emoji.hpp"
 
 #include "support/check.hpp"
+#include "support/database_model.hpp"
 #include "support/reference_emojize.hpp"
 #include "support/reference_scan.hpp"
 #include "support/text_forms.hpp"
@@ -60,7 +61,7 @@ void check_text(const std::u32string& text, const std::string& what) {
     const scan::db::Language english = scan::db::Language::english();
     const scan::text::NameInserter names(english, U"<", U">");
     std::u32string named = rebuilt(text, [&](scan::db::EmojiId id) {
-        std::string_view name = *scan::db::emoji_name(id, english);
+        std::string_view name = *scan::test::emoji_name(id, english);
         return U"<" + scan::test::utf8_entry::decode(name.substr(1, name.size() - 2)) + U">";
     });
     for (std::u32string replacement :

@@ -85,7 +85,8 @@ void check_against_definition(const std::vector<Unit>& alphabet, std::size_t lon
                     for (std::size_t from : {n, n / 2, std::size_t{0}, n / 3 + 1, std::size_t{1}}) {
                         expect_found(back.find(from), "going back", text, needle, from);
                     }
-                    expect_found(scan::text::find_units(text_view, 0, needle_view), "one search", text, needle, 0);
+                    expect_found(scan::text::SubstringSearch<Unit>(text_view, needle_view).find(0), "one search", text,
+                                 needle, 0);
                 }
             }
         }

@@ -8,11 +8,11 @@
 #include <string_view>
 #include <vector>
 
-#include "database/quoted_form.hpp"
 #include "database/unicode_properties.hpp"
 #include "support/character_properties.hpp"
 
 #include "support/check.hpp"
+#include "support/utf8_entry.hpp"
 
 namespace {
 
@@ -98,7 +98,7 @@ void check_quoted_forms() {
         {"TEXT_TYPE", "\"TEXT_TYPE\""},
     };
     for (const Case& c : cases) {
-        std::string actual = scan::db::quoted_form(c.text);
+        std::string actual = scan::test::utf8_entry::quoted_form(c.text);
         check(actual == c.quoted, "quoted_form gives " + std::string(c.quoted) + ", not " + actual);
     }
 }

@@ -15,7 +15,6 @@
 #include <string_view>
 
 #include "database/language.hpp"
-#include "database/quoted_form.hpp"
 #include "fuzz_input.hpp"
 #include "strict_utf8.hpp"
 #include "support/check.hpp"
@@ -45,13 +44,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The arguments fail in this order: language, variant, empty delimiter.
     std::optional<db::Language> language = db::parse_language(code);
     if (!language) {
-        SCAN_REQUIRE(!result.ok() && result.error().message == "Unsupported language: " + db::quoted_form(code));
+        SCAN_REQUIRE(!result.ok() &&
+                     result.error().message == "Unsupported language: " + test::utf8_entry::quoted_form(code));
         return 0;
     }
     if (variant_choice == 3) {
         SCAN_REQUIRE(!result.ok() &&
-                     result.error().message ==
-                         "variant must be None, 'text_type' or 'emoji_type', not " + db::quoted_form(*variant_value));
+                     result.error().message == "variant must be None, 'text_type' or 'emoji_type', not " +
+                                                   test::utf8_entry::quoted_form(*variant_value));
         return 0;
     }
     if (opening.view().empty() || closing.view().empty()) {

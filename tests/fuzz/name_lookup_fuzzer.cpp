@@ -26,6 +26,7 @@
 #include "support/check.hpp"
 #include "support/database_model.hpp"
 #include "support/text_model.hpp"
+#include "support/utf8_entry.hpp"
 
 namespace {
 
@@ -34,7 +35,7 @@ using namespace scan;
 std::optional<db::EmojiId> lookup(std::string_view name, db::Language language) {
     test::ExactCopy copy(name);
     std::string key;
-    return db::lookup_name(copy.view(), language, key);
+    return test::utf8_entry::lookup_name(copy.view(), language, key);
 }
 
 std::string_view without_colons(std::string_view stored) { return stored.substr(1, stored.size() - 2); }
@@ -48,7 +49,7 @@ std::string full_width(std::string_view name) {
 }
 
 bool is_alias_of(db::EmojiId id, std::string_view key) {
-    std::span<const db::TextRange> aliases = db::aliases_of(id);
+    std::span<const db::TextRange> aliases = test::aliases_of(id);
     return std::any_of(aliases.begin(), aliases.end(),
                        [&](db::TextRange alias) { return db::pool_text(alias) == key; });
 }
@@ -61,13 +62,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!language) return 0;
     std::string name = input.text();
     std::string normalized;
-    db::append_nfkc(normalized, name);
+    test::utf8_entry::append_nfkc(normalized, name);
     std::string key = ":" + normalized + ":";
 
     std::optional<db::EmojiId> found = lookup(name, *language);
     // A used buffer is cleared first and gives the same answer.
     std::string used_buffer = "left over from an earlier lookup";
-    SCAN_REQUIRE(db::lookup_name(name, *language, used_buffer) == found);
+    SCAN_REQUIRE(test::utf8_entry::lookup_name(name, *language, used_buffer) == found);
     SCAN_REQUIRE(lookup(normalized, *language) == found);
     SCAN_REQUIRE(lookup(full_width(name), *language) == found);
     if (name.empty() || normalized.find(':') != std::string::npos) SCAN_REQUIRE(!found);
@@ -75,7 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     SCAN_REQUIRE(test::is_primary_status(*found));
     SCAN_REQUIRE(test::primary_of(*found) == *found);
-    std::optional<std::string_view> stored = db::emoji_name(*found, *language);
+    std::optional<std::string_view> stored = test::emoji_name(*found, *language);
     SCAN_REQUIRE(stored.has_value());
     if (language->kind == db::Language::Kind::alias)
         SCAN_REQUIRE(is_alias_of(*found, key) || test::english_name(*found) == key);

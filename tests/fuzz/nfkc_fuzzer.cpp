@@ -20,6 +20,7 @@
 #include "support/character_properties.hpp"
 #include "support/check.hpp"
 #include "support/text_model.hpp"
+#include "support/utf8_entry.hpp"
 
 namespace {
 
@@ -28,7 +29,7 @@ using namespace scan;
 std::string nfkc(std::string_view text) {
     test::ExactCopy copy(text);
     std::string out;
-    db::append_nfkc(out, copy.view());
+    test::utf8_entry::append_nfkc(out, copy.view());
     return out;
 }
 
@@ -54,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     std::string appended = "prefix \xCC\x81";  // ends in a combining mark, which must stay as it is
     std::string prefix = appended;
-    db::append_nfkc(appended, text);
+    test::utf8_entry::append_nfkc(appended, text);
     SCAN_REQUIRE(appended == prefix + normalized);
 
     // Cuts before ASCII characters: all of them in a short text, a few in a long one.

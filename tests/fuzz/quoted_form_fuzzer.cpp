@@ -11,12 +11,12 @@
 #include <string_view>
 
 #include "common/utf8.hpp"
-#include "database/quoted_form.hpp"
 #include "database/unicode_properties.hpp"
 #include "fuzz_input.hpp"
 #include "strict_utf8.hpp"
 #include "support/character_properties.hpp"
 #include "support/check.hpp"
+#include "support/utf8_entry.hpp"
 
 namespace {
 
@@ -99,7 +99,7 @@ std::string unquoted(std::string_view quoted) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     test::ExactCopy text(test::utf8_from_bytes({reinterpret_cast<const char*>(data), size}));
-    std::string quoted = db::quoted_form(text.view());
+    std::string quoted = test::utf8_entry::quoted_form(text.view());
     SCAN_REQUIRE(test::is_valid_utf8(quoted));
     SCAN_REQUIRE(unquoted(quoted) == text.view());
     return 0;

@@ -18,6 +18,7 @@
 #include "database/trie.hpp"
 #include "fuzz_input.hpp"
 #include "support/check.hpp"
+#include "support/database_model.hpp"
 #include "support/text_forms.hpp"
 #include "support/utf8_entry.hpp"
 #include "text/emoji_scanner.hpp"
@@ -28,7 +29,7 @@ using namespace scan;
 
 // The scanner looks for no ASCII character but through the keycap mark.
 void check_ascii_first_code_points() {
-    for (char32_t cp = 0; cp < 0x80; ++cp) SCAN_REQUIRE(db::is_first_code_point(cp) == db::is_keycap_base(cp));
+    for (char32_t cp = 0; cp < 0x80; ++cp) SCAN_REQUIRE(test::is_first_code_point(cp) == db::is_keycap_base(cp));
 }
 
 // No stored sequence starts at any position of text[from, to).

@@ -23,11 +23,11 @@
 #include "database/language.hpp"
 #include "database/name_tables.hpp"
 #include "database/nfkc.hpp"
-#include "database/quoted_form.hpp"
 #include "database/unicode_properties.hpp"
 #include "fuzz_input.hpp"
 #include "strict_utf8.hpp"
 #include "support/check.hpp"
+#include "support/database_model.hpp"
 #include "support/text_forms.hpp"
 #include "support/text_model.hpp"
 #include "support/utf8_entry.hpp"
@@ -51,7 +51,7 @@ void check_stored_name(std::string_view name) {
     std::string_view inner = name.substr(1, name.size() - 2);
     for (char32_t cp : test::code_points(inner)) SCAN_REQUIRE(db::is_name_char(cp));
     std::string normalized;
-    db::append_nfkc(normalized, inner);
+    test::utf8_entry::append_nfkc(normalized, inner);
     SCAN_REQUIRE(normalized == inner);
 }
 
@@ -115,12 +115,12 @@ void check_demojize(std::string_view text, std::u32string_view code_points,
     if (!language) {
         SCAN_REQUIRE(!result.ok());
         SCAN_REQUIRE(result.error().kind == ErrorKind::value_error);
-        SCAN_REQUIRE(result.error().message == "Unsupported language: " + db::quoted_form(code));
+        SCAN_REQUIRE(result.error().message == "Unsupported language: " + test::utf8_entry::quoted_form(code));
         return;
     }
     SCAN_REQUIRE(result.ok());
     std::string expected = rebuilt(code_points, matches, [&](const text::EmojiMatch& match) {
-        std::optional<std::string_view> name = db::emoji_name(match.id, *language);
+        std::optional<std::string_view> name = test::emoji_name(match.id, *language);
         if (!name) return std::string(db::text_of(match.id));
         check_stored_name(*name);
         std::string named(opening);

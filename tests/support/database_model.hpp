@@ -8,13 +8,16 @@
 #include <algorithm>
 #include <cstddef>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
+#include "common/utf8.hpp"
 #include "database/emoji_table.hpp"
+#include "database/generated/name_tables.hpp"
 #include "database/language.hpp"
 #include "database/name_tables.hpp"
 #include "support/check.hpp"
@@ -45,13 +48,41 @@ inline const RecordTexts& record_texts() {
     return texts;
 }
 
+// The record's name in the language as demojize prints it, colons included,
+// or nothing for a name of no code points, which the generator never writes.
+inline std::optional<std::string_view> emoji_name(db::EmojiId id, db::Language language) {
+    const db::NameToPrint name = db::NamesToPrint(language).name(id);
+    if (name.code_points == 0) return std::nullopt;
+    std::size_t bytes = 0;
+    for (std::uint32_t n = 0; n < name.code_points; ++n) bytes += utf8::sequence_length(name.utf8[bytes]);
+    return std::string_view{name.utf8, bytes};
+}
+
+// The record's aliases in order (the same list for every record of a group).
+inline std::span<const db::TextRange> aliases_of(db::EmojiId id) {
+    SCAN_REQUIRE(id < db::kRecordCount);
+    const db::AliasSpan& span = db::generated::kAliasSpan[id];
+    SCAN_REQUIRE(span.first <= span.end && span.end <= db::generated::kAliasNameCount);
+    return {db::generated::kAliasName + span.first, span.end - span.first};
+}
+
+// Whether a record's text begins with cp.
+inline bool is_first_code_point(char32_t cp) {
+    static const std::unordered_set<char32_t> firsts = [] {
+        std::unordered_set<char32_t> built;
+        for (db::EmojiId id = 0; id < db::kRecordCount; ++id) built.insert(code_points(db::text_of(id)).front());
+        return built;
+    }();
+    return firsts.contains(cp);
+}
+
 inline bool is_primary_status(db::EmojiId id) {
     db::EmojiStatus status = db::status_of(id);
     return status == db::EmojiStatus::fully_qualified || status == db::EmojiStatus::component;
 }
 
 inline std::string_view english_name(db::EmojiId id) {
-    std::optional<std::string_view> name = db::emoji_name(id, db::Language::english());
+    std::optional<std::string_view> name = emoji_name(id, db::Language::english());
     SCAN_REQUIRE(name.has_value());
     return *name;
 }

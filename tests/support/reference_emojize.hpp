@@ -69,7 +69,7 @@ inline std::string reference_emojize(std::string_view text, db::Language languag
         std::optional<std::size_t> end = candidate_end(text, s, closing);
         std::optional<db::EmojiId> id;
         if (end) {
-            id = db::lookup_name(text.substr(s, *end - s), language, key);
+            id = utf8_entry::lookup_name(text.substr(s, *end - s), language, key);
             if (id) SCAN_REQUIRE(is_primary_status(*id));
         }
         if (!id) {

@@ -3,6 +3,9 @@
 #include <algorithm>
 
 #include "common/utf8.hpp"
+#include "database/name_lookup.hpp"
+#include "database/nfkc.hpp"
+#include "database/quoted_form.hpp"
 #include "text/demojize.hpp"
 #include "text/emoji_source.hpp"
 #include "text/emojize.hpp"
@@ -21,6 +24,12 @@ std::string encode_code_points(const std::u32string& code_points) {
     std::string out;
     for (char32_t cp : code_points) utf8::append(out, cp);
     return out;
+}
+
+// So that AddressSanitizer reports a read past the last code point.
+std::vector<char32_t> exact_code_points(std::string_view utf8) {
+    std::u32string decoded = decode(utf8);
+    return std::vector<char32_t>(decoded.begin(), decoded.end());
 }
 
 Delimiters delimiters_of(std::pair<std::string_view, std::string_view> pair) {
@@ -161,6 +170,19 @@ std::u32string decode(std::string_view utf8) {
     std::u32string out;
     utf8::append_code_points(out, utf8);
     return out;
+}
+
+void append_nfkc(std::string& out, std::string_view utf8) {
+    db::append_nfkc(out, std::span<const char32_t>(exact_code_points(utf8)));
+}
+
+std::string quoted_form(std::string_view utf8) {
+    std::vector<char32_t> code_points = exact_code_points(utf8);
+    return db::quoted_form(std::u32string_view(code_points.data(), code_points.size()));
+}
+
+std::optional<db::EmojiId> lookup_name(std::string_view name, db::Language language, std::string& key_buffer) {
+    return db::lookup_name(std::span<const char32_t>(exact_code_points(name)), language, key_buffer);
 }
 
 std::vector<EmojiMatch> emoji_matches(std::string_view text) {

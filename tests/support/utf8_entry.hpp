@@ -18,6 +18,8 @@
 #include <vector>
 
 #include "common/result.hpp"
+#include "database/emoji_table.hpp"
+#include "database/language.hpp"
 #include "support/check.hpp"
 #include "text/code_unit.hpp"
 #include "text/code_units.hpp"
@@ -122,6 +124,12 @@ Rewritten rewrite_units(std::span<const Unit> units, std::optional<std::size_t> 
 
 std::string encode(std::span<const std::uint32_t> code_points);
 std::u32string decode(std::string_view utf8);
+
+// The database's text functions on UTF-8 texts, over the code points of the
+// text in a heap block of exactly their number.
+void append_nfkc(std::string& out, std::string_view utf8);
+std::string quoted_form(std::string_view utf8);
+std::optional<db::EmojiId> lookup_name(std::string_view name, db::Language language, std::string& key_buffer);
 
 // Every match of the scanner, positions in code points.
 std::vector<text::EmojiMatch> emoji_matches(std::string_view text);

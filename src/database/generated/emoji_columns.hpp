@@ -11,9 +11,16 @@ namespace scan::db::generated {
 
 inline constexpr std::uint32_t kRecordCount = 5225;
 
+// The codes of kEmojiStatus.
+enum class EmojiStatus : std::uint8_t {
+    component = 1,
+    fully_qualified = 2,
+    minimally_qualified = 3,
+    unqualified = 4,
+};
+
 extern const TextRange kEmojiText[kRecordCount];
 extern const std::uint8_t kEmojiStatus[kRecordCount];
 extern const double kEmojiVersion[kRecordCount];
-extern const TextRange kEnglishName[kRecordCount];
 
 }  // namespace scan::db::generated

@@ -16,6 +16,11 @@ namespace scan::db::generated {
 inline constexpr std::uint64_t kNameMapSeed = 0;
 inline constexpr std::uint32_t kNameMapSlotCount = 6947;
 inline constexpr std::uint32_t kNameMapBucketCount = 1560;
+// The multiplier of the hash, and the bits of each of its fields f1 and f2.
+inline constexpr std::uint64_t kNameHashMultiplier = 0x9E3779B97F4A7C15ull;
+inline constexpr unsigned kNameHashFieldBits = 21;
+// The target of a slot that has none.
+inline constexpr std::uint16_t kNoTarget = 0xFFFF;
 
 extern const NameMapSlot kNameMapSlots[kNameMapSlotCount];
 extern const NameMapDisplacement kNameMapDisplacements[kNameMapBucketCount];

@@ -9,27 +9,35 @@
 #include <cstdint>
 
 #include "database/generated/emoji_columns.hpp"
+#include "database/generated/languages.hpp"
 #include "database/name_layout.hpp"
 
 namespace scan::db::generated {
 
-// The other languages, in column order: es ja ko pt it fr de fa id zh ru tr ar.
-inline constexpr std::uint32_t kOtherLanguageCount = 13;
-// The rows of kPrintedName: en alias es ja ko pt it fr de fa id zh ru tr ar.
-inline constexpr std::uint32_t kPrintedRowCount = 15;
 inline constexpr std::uint32_t kAliasNameCount = 2930;
 inline constexpr std::uint32_t kLocalizedIndexSize = 51389;
 // Bytes of the longest stored name of any language or alias, colons included.
 inline constexpr std::uint32_t kLongestStoredName = 162;
 
-static_assert(kPrintedOffsetBits == 23);
-static_assert(kPrintedCodePointBits == 7);
+// The rows of kPrintedName: en alias es ja ko pt it fr de fa id zh ru tr ar.
+inline constexpr std::uint32_t kPrintedRowCount = 15;
+inline constexpr std::uint32_t kEnglishPrintedRow = 0;
+inline constexpr std::uint32_t kAliasPrintedRow = 1;
+// The row of the other language of column n is this one plus n.
+inline constexpr std::uint32_t kFirstOtherPrintedRow = 2;
+
+// A PrintedName: the pool offset of the name in the low bits, its code points in the
+// next, and in the top two its range class, the index of the first top of
+// kPrintedRangeTops at or above every code point of the name.
+inline constexpr unsigned kPrintedOffsetBits = 23;
+inline constexpr unsigned kPrintedCodePointBits = 7;
+inline constexpr std::uint32_t kPrintedRangeTops[] = {0x7F, 0xFF, 0xFFFF, 0x10FFFF};
 
 // Per record, its run of kAliasName; the runs follow EmojiId order without gaps.
 extern const AliasSpan kAliasSpan[kRecordCount];
 extern const TextRange kAliasName[kAliasNameCount];
 // Per language and record, the name that demojize prints; every record has one in every
-// language. Packed: pool offset, code points, range class (database/name_layout.hpp).
+// language. Packed as kPrintedOffsetBits describes.
 extern const PrintedName kPrintedName[kPrintedRowCount][kRecordCount];
 // Block n of kLocalizedIndex is entries kLocalizedIndexStart[n] up to kLocalizedIndexStart[n + 1].
 extern const std::uint32_t kLocalizedIndexStart[kOtherLanguageCount + 1];

@@ -8,16 +8,6 @@
 
 namespace scan::db::generated {
 
-static_assert(character_flag::alphabetic == 0x01);
-static_assert(character_flag::grapheme_extend == 0x02);
-static_assert(character_flag::name_char == 0x04);
-static_assert(character_flag::printable == 0x08);
-static_assert(character_flag::composition_second == 0x10);
-static_assert(decomposition_word::code_point_mask == 0x1FFFFF);
-static_assert(decomposition_word::length_shift == 21);
-static_assert(decomposition_word::length_mask == 0x1F);
-static_assert(decomposition_word::compatibility == 0x4000000);
-
 const std::uint8_t kCharacterIndex1[4352] = {
     0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23,
     24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 34, 42, 43, 44, 45, 46,

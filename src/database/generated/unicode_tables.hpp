@@ -33,4 +33,10 @@ inline constexpr unsigned kDecompositionDepth = 3;
 inline constexpr std::uint32_t kCompositionPairCount = 961;
 extern const CompositionPair kCompositionPairs[kCompositionPairCount];
 
+// The name characters below U+0100: bit cp & 63 of word cp >> 6.
+inline constexpr std::uint64_t kLatin1NameCharBits[] = {0x03FFFF4A00000000, 0x07FFFFFE87FFFFFE, 0x7E2C0C0000000000, 0xFF7FFFFFFF7FFFFF};
+
+// The ASCII name characters (character_flag::name_char), as runs (first, last): !, #, &, ( to 9, A to Z, _, a to z.
+inline constexpr std::uint8_t kAsciiNameRuns[][2] = {{0x21, 0x21}, {0x23, 0x23}, {0x26, 0x26}, {0x28, 0x39}, {0x41, 0x5A}, {0x5F, 0x5F}, {0x61, 0x7A}};
+
 }  // namespace scan::db::generated

@@ -314,12 +314,5 @@ private:
     Block passed_block_ = Block::zero();
 };
 
-// The first position at or after pos where the scan stops, or the text size.
-template <class Block, CodeUnit Unit>
-std::size_t find_stop(std::span<const Unit> text, std::size_t pos, Stops stops) {
-    StopFinder<Block, Unit> finder(stops);
-    return finder.find(text, pos);
-}
-
 }  // namespace kernels
 }  // namespace scan::text

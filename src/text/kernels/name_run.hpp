@@ -5,26 +5,56 @@
 // Names are nearly all ASCII, so ASCII name characters are passed a block at
 // a time; every other character is asked of the property table.
 
+#include <algorithm>
+#include <array>
 #include <cstddef>
+#include <cstdint>
+#include <iterator>
 #include <span>
+#include <utility>
 
 #include "database/unicode_properties.hpp"
 #include "text/code_unit.hpp"
 
 namespace scan::text::kernels {
 
-// All ones in the lanes that hold an ASCII name character: a letter, '(' to
-// '9' (the punctuation ( ) * + , - . / and the digits), or one of ! # & _.
-// The kernel tests compare this with is_name_char below U+0100.
+constexpr bool is_letter_run(const std::uint8_t (&run)[2]) {
+    return (run[0] == 'A' && run[1] == 'Z') || (run[0] == 'a' && run[1] == 'z');
+}
+static_assert(std::ranges::count_if(db::kAsciiNameRuns, is_letter_run) == 2, "both letter cases are name runs");
+
+// The runs of ASCII name characters besides the letters.
+inline constexpr auto kAsciiNameRunsBesideLetters = [] {
+    std::array<std::array<std::uint8_t, 2>, std::size(db::kAsciiNameRuns) - 2> runs{};
+    std::size_t n = 0;
+    for (const auto& run : db::kAsciiNameRuns)
+        if (!is_letter_run(run)) runs[n++] = {run[0], run[1]};
+    return runs;
+}();
+
+template <class Block, CodeUnit Unit, std::uint8_t First, std::uint8_t Last>
+Block lanes_in_run(const Block& x) {
+    if constexpr (First == Last)
+        return Block::template equal<Unit>(x, static_cast<Unit>(First));
+    else
+        return Block::template in_range<Unit>(x, static_cast<Unit>(First), static_cast<Unit>(Last));
+}
+
+template <class Block, CodeUnit Unit, std::size_t... Run>
+Block lanes_in_runs_beside_letters(const Block& x, std::index_sequence<Run...>) {
+    constexpr const auto& runs = kAsciiNameRunsBesideLetters;
+    return (lanes_in_run<Block, Unit, runs[Run][0], runs[Run][1]>(x) | ...);
+}
+
+// All ones in the lanes that hold an ASCII name character, one test a run of
+// db::kAsciiNameRuns. The kernel tests compare this with is_name_char below
+// U+0100.
 template <class Block, CodeUnit Unit>
 Block ascii_name_lanes(const Block& x) {
-    auto in = [&](char first, char last) {
-        return Block::template in_range<Unit>(x, static_cast<Unit>(first), static_cast<Unit>(last));
-    };
-    auto is = [&](char c) { return Block::template equal<Unit>(x, static_cast<Unit>(c)); };
     // Only the letters of either case land in a-z once bit 0x20 is set.
     Block letter = Block::template in_range<Unit>(x | Block::template splat<Unit>(0x20), 'a', 'z');
-    return letter | in('(', '9') | is('!') | is('#') | is('&') | is('_');
+    return letter |
+           lanes_in_runs_beside_letters<Block, Unit>(x, std::make_index_sequence<kAsciiNameRunsBesideLetters.size()>{});
 }
 
 template <class Block, CodeUnit Unit>
