@@ -38,7 +38,7 @@ def bytes_label(n):
     if n is None:
         return "—"
     sign = "-" if n < 0 else ""
-    for unit, scale in (("MB", 1_000_000), ("KB", 1_000)):
+    for unit, scale in (("GB", 1_000_000_000), ("MB", 1_000_000), ("KB", 1_000)):
         if abs(n) >= scale * 0.9995:
             return f"{sign}{abs(n) / scale:.3g} {unit}"
     return f"{n} B"
