@@ -85,6 +85,13 @@ def build(trie):
     expect(all(cp < LIMIT for cp in starts.first_code_points), f"every first code point lies below U+{LIMIT:X}")
     ascii_starts = [cp for cp in starts.first_code_points if cp < 0x80]
     expect_equal("".join(map(chr, ascii_starts)), "".join(sorted(KEYCAP_BASES)), "ASCII first code points")
+    # The column rows are read between their ASCII start and end on the strength of this.
+    for cp, child in trie.edges[root_first : root_first + root_count]:
+        for sequence in sequences_below(trie, child, (cp,)):
+            expect(
+                all(c >= 0x80 for c in sequence[1:]),
+                f"every stored sequence holds ASCII only first: {' '.join(f'{c:04X}' for c in sequence)}",
+            )
     for cp, child in trie.edges[root_first : root_first + root_count]:
         if cp >= 0x80:
             continue

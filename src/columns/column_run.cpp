@@ -28,7 +28,7 @@ void run_strings(const StringChunk& strings, std::size_t begin, std::size_t end,
                  Worker& worker, RowResults& out, bool keep_errors, bool stop_at_failure) {
     const OutputKind kind = operation.kind();
     const bool unchanged = operation.ascii_unchanged();
-    const bool after_ascii = operation.reads_after_ascii();
+    const bool between_ascii = operation.reads_between_ascii();
     for (std::size_t row = begin; row < end; ++row) {
         if (strings.is_null(row)) {
             out.add_null(kind);
@@ -36,7 +36,7 @@ void run_strings(const StringChunk& strings, std::size_t begin, std::size_t end,
         }
         const std::string_view bytes = strings.row(row);
         RowText text;
-        if (!worker.decoder.decode(bytes, text, after_ascii)) {
+        if (!worker.decoder.decode(bytes, text, between_ascii)) {
             out.faulted = true;
             out.fault = {row - begin, RowFault::invalid_utf8};
             return;

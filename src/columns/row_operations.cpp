@@ -13,19 +13,22 @@
 namespace scan::columns {
 namespace {
 
-// The result string of a rewrite, appended as the row's.
-void add_written(text::RewriteEnd end, const Status& status, std::string_view kept, Worker& worker, RowResults& out) {
+// The result string of a rewrite of the part of a row between kept_before
+// and kept_after, appended as the row's.
+void add_written(text::RewriteEnd end, const Status& status, std::string_view kept_before, std::string_view kept_after,
+                 Worker& worker, RowResults& out) {
     if (end != text::RewriteEnd::written)
         internal_failure(status.ok() ? "a rewrite of a row failed" : status.error().message.c_str());
-    out.bytes.append(kept);
+    out.bytes.append(kept_before);
     worker.sink.append_to(out.bytes);
+    out.bytes.append(kept_after);
     out.end_string();
 }
 
 class EmojiCount final : public RowOperation {
 public:
     explicit EmojiCount(bool unique) : RowOperation(OutputKind::int64), unique_(unique) {}
-    bool reads_after_ascii() const override { return true; }
+    bool reads_between_ascii() const override { return true; }
     void run(const RowText& row, std::string_view, Worker&, RowResults& out, std::size_t, bool) const override {
         std::optional<std::uint64_t> count =
             row.units.visit([&](auto units) { return text::emoji_count(units, row.top, unique_); });
@@ -39,7 +42,7 @@ private:
 class EmojiList final : public RowOperation {
 public:
     EmojiList() : RowOperation(OutputKind::match_list) {}
-    bool reads_after_ascii() const override { return true; }
+    bool reads_between_ascii() const override { return true; }
     void run(const RowText& row, std::string_view, Worker& worker, RowResults& out, std::size_t, bool) const override {
         row.units.visit([&](auto units) {
             text::emoji_list(units, row.top, worker.matches);
@@ -57,7 +60,7 @@ public:
 class DistinctEmojiList final : public RowOperation {
 public:
     DistinctEmojiList() : RowOperation(OutputKind::string_list) {}
-    bool reads_after_ascii() const override { return true; }
+    bool reads_between_ascii() const override { return true; }
     void run(const RowText& row, std::string_view, Worker& worker, RowResults& out, std::size_t, bool) const override {
         row.units.visit([&](auto units) {
             text::distinct_emoji_list(units, row.top, worker.firsts);
@@ -133,13 +136,13 @@ public:
     Demojize(db::Language language, std::u32string opening, std::u32string closing)
         : RowOperation(OutputKind::string), names_(language, std::move(opening), std::move(closing)) {}
     bool ascii_unchanged() const override { return true; }
-    bool reads_after_ascii() const override { return true; }
+    bool reads_between_ascii() const override { return true; }
     void run(const RowText& row, std::string_view bytes, Worker& worker, RowResults& out, std::size_t,
              bool) const override {
         Status status = Done{};
         text::RewriteEnd end =
             row.units.visit([&](auto units) { return text::demojize(units, row.top, names_, worker.sink, status); });
-        add_written(end, status, bytes.substr(0, row.skipped), worker, out);
+        add_written(end, status, bytes.substr(0, row.skipped), bytes.substr(bytes.size() - row.tail), worker, out);
     }
 
 private:
@@ -162,7 +165,7 @@ public:
         Status status = Done{};
         text::RewriteEnd end =
             row.units.visit([&](auto units) { return text::emojize(units, row.top, settings_, worker.sink, status); });
-        add_written(end, status, {}, worker, out);
+        add_written(end, status, {}, {}, worker, out);
     }
 
 private:
@@ -178,13 +181,13 @@ public:
           replacement_(replacement.begin(), replacement.end()),
           inserter_(text::AnyUnits(std::span<const std::uint32_t>(replacement_))) {}
     bool ascii_unchanged() const override { return true; }
-    bool reads_after_ascii() const override { return true; }
+    bool reads_between_ascii() const override { return true; }
     void run(const RowText& row, std::string_view bytes, Worker& worker, RowResults& out, std::size_t,
              bool) const override {
         Status status = Done{};
         text::RewriteEnd end = row.units.visit(
             [&](auto units) { return text::replace_emoji(units, row.top, inserter_, worker.sink, status); });
-        add_written(end, status, bytes.substr(0, row.skipped), worker, out);
+        add_written(end, status, bytes.substr(0, row.skipped), bytes.substr(bytes.size() - row.tail), worker, out);
     }
 
 private:

@@ -38,9 +38,9 @@ public:
     // Whether an ASCII row is its own result (it holds no emoji).
     virtual bool ascii_unchanged() const { return false; }
 
-    // Whether the operation reads a row from its last ASCII character before
-    // the first other one (utf8_rows.hpp), and gives the result of the row.
-    virtual bool reads_after_ascii() const { return false; }
+    // Whether the operation reads a row between its ASCII start and end
+    // (utf8_rows.hpp), and gives the result of the whole row.
+    virtual bool reads_between_ascii() const { return false; }
 
     // Whether the operation runs Python code, and so needs the interpreter
     // held, on the calling thread; its failure (ErrorKind::python_raised,

@@ -38,6 +38,25 @@ std::size_t ascii_prefix(const unsigned char* at, std::size_t size) {
     return i;
 }
 
+// The index after the last byte that is not ASCII, or 0: eight bytes a step from the end.
+std::size_t ascii_suffix_start(const unsigned char* at, std::size_t size) {
+    std::size_t end = size;
+    for (; end >= 8; end -= 8) {
+        std::uint64_t word;
+        std::memcpy(&word, at + end - 8, 8);
+        word &= kHighBits;
+        if (word) {
+            const int bit =
+                std::endian::native == std::endian::little ? 63 - std::countl_zero(word) : 63 - std::countr_zero(word);
+            return end - 8 +
+                   static_cast<std::size_t>(std::endian::native == std::endian::little ? bit / 8 : 7 - bit / 8) + 1;
+        }
+    }
+    for (; end > 0; --end)
+        if (at[end - 1] >= 0x80) break;
+    return end;
+}
+
 // Decodes and validates UTF-8 into out, which has room for size units (a
 // code point is at least a byte); the count of code points, or nothing for
 // invalid UTF-8. largest is the largest code point.
@@ -94,21 +113,27 @@ text::AnyUnits narrowed(const std::uint32_t* from, std::size_t count, std::vecto
 
 }  // namespace
 
-bool RowDecoder::decode(std::string_view bytes, RowText& out, bool after_ascii) {
+bool RowDecoder::decode(std::string_view bytes, RowText& out, bool between_ascii) {
     const auto* at = reinterpret_cast<const unsigned char*>(bytes.data());
     std::size_t size = bytes.size();
     std::size_t ascii = ascii_prefix(at, size);
     out.skipped = 0;
+    out.tail = 0;
     if (ascii == size) {
         out.units = text::AnyUnits(std::span<const std::uint8_t>(at, size));
         out.top = 0x7F;
         return true;
     }
-    if (after_ascii && ascii > 1) {
-        out.skipped = ascii - 1;
-        at += out.skipped;
-        size -= out.skipped;
-        ascii = 1;
+    if (between_ascii) {
+        const std::size_t end = ascii_suffix_start(at, size);
+        out.tail = size - end;
+        size = end;
+        if (ascii > 1) {
+            out.skipped = ascii - 1;
+            at += out.skipped;
+            size -= out.skipped;
+            ascii = 1;
+        }
     }
     if (ucs4_.size() < size) ucs4_.resize(size);
     text::kernels::copy_units<text::simd::NativeBlock>(at, ascii, ucs4_.data());

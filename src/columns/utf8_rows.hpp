@@ -19,23 +19,26 @@
 namespace scan::columns {
 
 // A decoded row: its units and the range top of its largest code point;
-// or, where asked, the units after its ASCII start (skipped code points).
+// or, where asked, the units between its ASCII start and its ASCII end:
+// skipped code points before them, and tail bytes after them.
 struct RowText {
     text::AnyUnits units;
     std::uint32_t top = 0x7F;
     std::size_t skipped = 0;
+    std::size_t tail = 0;
 };
 
 class RowDecoder {
 public:
     // The row in its form, valid until the next decode; false when the bytes
     // are not valid UTF-8 (overlong forms and surrogates included). With
-    // after_ascii, a row that is not all ASCII is decoded from the last
-    // ASCII character before its first other one: every stored sequence
-    // holds a code point beyond ASCII, in second place where it starts with
-    // ASCII (a keycap), so no emoji starts earlier, and none of the
+    // between_ascii, a row that is not all ASCII is decoded from the last
+    // ASCII character before its first other one to its last other one: the
+    // generator checks that every stored sequence ends with a code point
+    // beyond ASCII and holds ASCII only first, in a keycap, followed by one
+    // beyond; so no emoji starts earlier or reaches later, and none of the
     // rewrites changes an ASCII character between emoji.
-    bool decode(std::string_view bytes, RowText& out, bool after_ascii = false);
+    bool decode(std::string_view bytes, RowText& out, bool between_ascii = false);
 
 private:
     std::vector<std::uint8_t> latin1_;
