@@ -162,7 +162,9 @@ public:
     // Runs the blocks on threads threads, this one among them.
     ChunkRun run(std::size_t threads, bool release_interpreter) {
         const std::size_t blocks = starts_.size() - 1;
-        window_ = std::max<std::size_t>(2 * threads, 2);
+        // Blocks take different times, so threads run well ahead of the join:
+        // a few blocks each, within a bounded working set.
+        window_ = std::max<std::size_t>(2 * threads, std::min<std::size_t>(8 * threads, 64));
         slots_.resize(window_);
         done_.assign(window_, false);
         if (release_interpreter) caller_.release();
