@@ -267,3 +267,28 @@ def test_legacy_interpreter_of_concurrent_interpreters():
     finally:
         _interpreters.destroy(shared)
     assert _scan.is_emoji("\U0001f600") is True
+
+
+@needs_isolated
+def test_column_module_in_an_isolated_interpreter(tmp_path):
+    columns = pytest.importorskip("emoji_scan._columns")
+    code = textwrap.dedent(f"""
+        import sys
+        sys.path[:] = {sys.path!r}
+        import emoji_scan._columns as columns
+        try:
+            columns.demojize("not a column")
+        except TypeError as error:
+            refused = str(error)
+        outcomes = repr((columns.available_cores(), refused))
+    """)
+    try:
+        columns.demojize("not a column")
+    except TypeError as error:
+        refused = str(error)
+    interpreters = Isolated()
+    interpreter = interpreters.create()
+    try:
+        assert in_interpreter(interpreters, interpreter, code, tmp_path) == repr((columns.available_cores(), refused))
+    finally:
+        interpreters.destroy(interpreter)
