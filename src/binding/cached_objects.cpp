@@ -13,6 +13,7 @@ namespace {
 // By CachedName.
 constexpr std::array<const char*, 6> kNames = {"__name__", "__all__", "add_note", "emoji", "match_start", "match_end"};
 static_assert(static_cast<std::size_t>(CachedName::match_end) + 1 == kNames.size());
+static_assert(std::tuple_size_v<decltype(CachedNames::by_name)> == kNames.size());
 
 // The key in the interpreter's own dict, and the capsule's name.
 constexpr const char* kKey = "_scan.cached_objects";
@@ -20,11 +21,11 @@ constexpr const char* kKey = "_scan.cached_objects";
 // The names are made with the set; the class only when first raised, since a
 // type lives on in reference cycles that not every interpreter's end collects.
 struct InterpreterObjects {
-    std::array<PyObject*, kNames.size()> names{};
+    CachedNames names;
     std::atomic<PyObject*> internal_failure{nullptr};
 
     ~InterpreterObjects() {
-        for (PyObject* name : names) Py_XDECREF(name);
+        for (PyObject* name : names.by_name) Py_XDECREF(name);
         Py_XDECREF(internal_failure.load(std::memory_order_acquire));
     }
 };
@@ -56,7 +57,7 @@ PyObject* make_objects() {
         return nullptr;
     }
     for (std::size_t i = 0; i < kNames.size(); ++i)
-        if (!(objects->names[i] = PyUnicode_FromString(kNames[i]))) return nullptr;
+        if (!(objects->names.by_name[i] = PyUnicode_FromString(kNames[i]))) return nullptr;
     return capsule.release();
 }
 
@@ -105,7 +106,12 @@ InterpreterObjects* objects() {
 
 PyObject* cached_name(CachedName name) {
     InterpreterObjects* found = objects();
-    return found ? found->names[static_cast<std::size_t>(name)] : nullptr;
+    return found ? found->names[name] : nullptr;
+}
+
+const CachedNames* cached_names() {
+    InterpreterObjects* found = objects();
+    return found ? &found->names : nullptr;
 }
 
 // When two threads of one interpreter make the class at once, the first to
