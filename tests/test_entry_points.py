@@ -25,13 +25,14 @@ HAS_EXPORT_HOOK = sys.version_info >= (3, 15)
 
 # Slot identifiers of the full API (stable ABI values).
 if HAS_EXPORT_HOOK:
-    EXEC, ABI, GIL, NAME, DOC = 85, 109, 87, 100, 101
-    EXPECTED_SLOTS = [EXEC, ABI, GIL, NAME, DOC]
+    EXEC, ABI, INTERPRETERS, GIL, NAME, DOC = 85, 109, 86, 87, 100, 101
+    EXPECTED_SLOTS = [EXEC, ABI, INTERPRETERS, GIL, NAME, DOC]
 else:
-    EXEC, GIL = 2, 4
+    EXEC, INTERPRETERS, GIL = 2, 3, 4
     ABI = NAME = DOC = None
-    EXPECTED_SLOTS = [EXEC, GIL] if sys.version_info >= (3, 13) else [EXEC]
+    EXPECTED_SLOTS = [EXEC] + [INTERPRETERS] * (sys.version_info >= (3, 12)) + [GIL] * (sys.version_info >= (3, 13))
 PY_MOD_GIL_NOT_USED = 1
+PY_MOD_PER_INTERPRETER_GIL_SUPPORTED = 2
 PYSLOT_STATIC, PYSLOT_INTPTR = 0x2, 0x4
 MAX_SLOTS = 16  # far more than the module has: a missing end marker fails instead of reading on
 
@@ -146,6 +147,8 @@ def check_slot_value(slot_id, value, module_def):
         info = AbiInfo.from_address(value)
         # Format 1.0; flags 2: built for the interpreter with a GIL, full API.
         assert (info.major, info.minor, info.flags, info.build_version, info.abi_version) == (1, 0, 2, 0, 0)
+    elif slot_id == INTERPRETERS:
+        assert value == PY_MOD_PER_INTERPRETER_GIL_SUPPORTED
     elif slot_id == GIL:
         assert value == PY_MOD_GIL_NOT_USED
     elif slot_id == NAME:

@@ -265,42 +265,6 @@ def test_import_in_subinterpreter():
     assert _scan.is_emoji("😀") is True
 
 
-def test_interpreters_of_concurrent_interpreters():
-    # The module declares no multiple-interpreters slot, so the default applies: it loads in
-    # interpreters that share the main GIL, and interpreters with a GIL of their own (those of
-    # concurrent.interpreters, 3.14 on) refuse it with the interpreter's ImportError.
-    if sys.version_info < (3, 14):
-        assert importlib.util.find_spec("concurrent.interpreters") is None
-        return
-    from concurrent import interpreters
-    import _interpreters
-
-    setup = f"import sys\nsys.path[:] = {sys.path!r}\n"
-    isolated = interpreters.create()
-    try:
-        with pytest.raises(interpreters.ExecutionFailed) as info:
-            isolated.exec(setup + "import _scan")
-        assert info.value.excinfo.type.__name__ == "ImportError"
-        assert info.value.excinfo.msg == "module _scan does not support loading in subinterpreters"
-    finally:
-        isolated.close()
-    shared = _interpreters.create("legacy")
-    try:
-        failure = _interpreters.exec(
-            shared,
-            setup
-            + textwrap.dedent("""
-            import _scan
-            assert _scan.demojize("I \u2764\ufe0f you") == "I :red_heart: you"
-            assert _scan.__all__[-1] == "UNICODE_VERSION" and _scan.LANGUAGES[0] == "en"
-        """),
-        )
-        assert failure is None, failure
-    finally:
-        _interpreters.destroy(shared)
-    assert _scan.is_emoji("\U0001f600") is True
-
-
 def test_library_exports_only_its_entry_points():
     nm = shutil.which("nm")
     if nm is None:

@@ -53,10 +53,11 @@ private:
 template <text::CodeUnit Unit>
 PyObject* match_dictionaries(std::span<const Unit> text, const std::vector<text::EmojiMatch>& matches) {
     if (matches.empty()) return created(PyList_New(0));
-    PyObject* emoji = cached_name(CachedName::emoji);
-    PyObject* start = cached_name(CachedName::match_start);
-    PyObject* end = cached_name(CachedName::match_end);
-    if (!emoji || !start || !end) return nullptr;
+    const CachedNames* names = cached_names();
+    if (!names) return nullptr;
+    PyObject* emoji = (*names)[CachedName::emoji];
+    PyObject* start = (*names)[CachedName::match_start];
+    PyObject* end = (*names)[CachedName::match_end];
     PyRef list(created(PyList_New(static_cast<Py_ssize_t>(matches.size()))));
     if (!list) return nullptr;
     EmojiStrs strs;

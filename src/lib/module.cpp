@@ -1,5 +1,7 @@
 // The module definition of _scan: multi-phase initialisation, no per-module
-// state; the exec step adds the functions and the constants.
+// state (the few cached objects are each interpreter's own, so the module
+// loads in interpreters with a GIL of their own); the exec step adds the
+// functions and the constants.
 
 #include <Python.h>
 
@@ -98,6 +100,9 @@ PyModuleDef_Slot slots[] = {
     {Py_mod_exec, reinterpret_cast<void*>(exec_module)},
 #ifdef Py_mod_abi
     {Py_mod_abi, &abi_info},
+#endif
+#ifdef Py_mod_multiple_interpreters
+    {Py_mod_multiple_interpreters, Py_MOD_PER_INTERPRETER_GIL_SUPPORTED},
 #endif
 #ifdef Py_mod_gil
     {Py_mod_gil, Py_MOD_GIL_NOT_USED},

@@ -4,7 +4,8 @@
 // selectors inside and outside emoji, surrogates, sequences beside their
 // prefixes) at every position of texts that end inside, at and after one
 // and four blocks, on backgrounds that repeat a piece's own parts, with
-// either set of stops.
+// either set of stops; and every stored sequence, which walks the trie's
+// every edge to every terminal.
 
 #include <cstdint>
 #include <cstdio>
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "database/emoji_table.hpp"
 #include "text/code_unit.hpp"
 #include "text/emoji_scanner.hpp"
 #include "text/listing.hpp"
@@ -20,6 +22,7 @@
 #include "support/check.hpp"
 #include "support/reference_scan.hpp"
 #include "support/text_forms.hpp"
+#include "support/text_model.hpp"
 
 namespace {
 
@@ -136,6 +139,21 @@ void check_piece_pairs() {
     }
 }
 
+// Every stored sequence alone, between letters, and twice in a row: the
+// reference finds each by its text, never through the trie.
+void check_every_record() {
+    for (scan::db::EmojiId id = 0; id < scan::db::kRecordCount; ++id) {
+        std::vector<char32_t> code_points = scan::test::code_points(scan::db::text_of(id));
+        const std::u32string record(code_points.begin(), code_points.end());
+        for (const std::u32string& text : {record, U"a" + record + U"a", record + record}) {
+            const std::string what = "record " + std::to_string(id) + " " + shown(text);
+            check_scan(scan::test::ExactUnits<std::uint32_t>(text).view(), what + " in 4-byte units");
+            if (scan::test::fits_all<std::uint16_t>(text))
+                check_scan(scan::test::ExactUnits<std::uint16_t>(text).view(), what + " in 2-byte units");
+        }
+    }
+}
+
 }  // namespace
 
 int main() {
@@ -147,5 +165,6 @@ int main() {
     check_piece_pairs<std::uint8_t>();
     check_piece_pairs<std::uint16_t>();
     check_piece_pairs<std::uint32_t>();
+    check_every_record();
     return scan::test::finish("the scanner agrees with the plain walk in every width");
 }

@@ -1,6 +1,6 @@
 // The scanner on each of the three fixed-width forms against the plain walk
-// of reference_scan.hpp over the text's code points, which tries the trie at
-// every position. The input is read as UTF-8 (utf8_from_bytes.hpp) except
+// of reference_scan.hpp over the text's code points, which looks up the
+// records' texts at every position, never the trie. The input is read as UTF-8 (utf8_from_bytes.hpp) except
 // that the three bytes that would encode a surrogate (ED A0..BF 80..BF) stand
 // for that surrogate, as a str may hold it. The text is scanned as 4-byte
 // units, and as 2- and 1-byte units where every code point fits (else on its
