@@ -46,10 +46,12 @@ std::size_t ascii_suffix_start(const unsigned char* at, std::size_t size) {
         std::memcpy(&word, at + end - 8, 8);
         word &= kHighBits;
         if (word) {
-            const int bit =
-                std::endian::native == std::endian::little ? 63 - std::countl_zero(word) : 63 - std::countr_zero(word);
-            return end - 8 +
-                   static_cast<std::size_t>(std::endian::native == std::endian::little ? bit / 8 : 7 - bit / 8) + 1;
+            // The byte at the highest address: the most significant of a
+            // little-endian word, the least significant of a big-endian one.
+            const std::size_t byte = std::endian::native == std::endian::little
+                                         ? static_cast<std::size_t>(63 - std::countl_zero(word)) / 8
+                                         : 7 - static_cast<std::size_t>(std::countr_zero(word)) / 8;
+            return end - 8 + byte + 1;
         }
     }
     for (; end > 0; --end)
