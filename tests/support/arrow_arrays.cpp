@@ -212,8 +212,26 @@ OwnedArray dictionary_array(const std::vector<std::optional<std::int64_t>>& indi
     std::int64_t nulls = 0;
     for (std::size_t i = 0; i < indices.size(); ++i) {
         const std::int64_t index = indices[i].value_or(0);
-        // Little-endian, as the machines the tests run on are, cut to the width.
-        std::memcpy(bytes.data() + width * (offset + i), &index, width);
+        // In the machine's byte order, cut to the width (two's complement).
+        char* at = bytes.data() + width * (offset + i);
+        switch (width) {
+            case 1: {
+                const auto narrow = static_cast<std::int8_t>(index);
+                std::memcpy(at, &narrow, 1);
+                break;
+            }
+            case 2: {
+                const auto narrow = static_cast<std::int16_t>(index);
+                std::memcpy(at, &narrow, 2);
+                break;
+            }
+            case 4: {
+                const auto narrow = static_cast<std::int32_t>(index);
+                std::memcpy(at, &narrow, 4);
+                break;
+            }
+            default: std::memcpy(at, &index, 8); break;
+        }
         valid.push_back(indices[i].has_value());
         nulls += !indices[i];
     }
