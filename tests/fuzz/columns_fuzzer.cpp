@@ -179,29 +179,35 @@ private:
     std::map<std::string, Value, std::less<>> values_;
 };
 
+// The expected result of row i (null, its value, or the failure that ends
+// the run, in out); false when it ends the run.
+bool expect_row(const std::optional<std::string_view>& row, std::size_t i, References& references, bool raise,
+                Expected& out) {
+    if (!row) {
+        out.values.emplace_back(Null{});
+        return true;
+    }
+    if (!test::is_valid_utf8(*row)) {
+        out.what = RunFailure::What::fault;
+        out.row = static_cast<std::int64_t>(i);
+        return false;
+    }
+    if (raise) {
+        if (std::optional<std::string> message = references.error_of(*row)) {
+            out.what = RunFailure::What::row_error;
+            out.row = static_cast<std::int64_t>(i);
+            out.message = *message;
+            return false;
+        }
+    }
+    out.values.push_back(references.of(*row));
+    return true;
+}
+
 Expected expect_rows(const Reading& strings, References& references, bool raise) {
     Expected out;
-    for (std::size_t i = 0; i < strings.rows.size(); ++i) {
-        const auto& row = strings.rows[i];
-        if (!row) {
-            out.values.emplace_back(Null{});
-            continue;
-        }
-        if (!test::is_valid_utf8(*row)) {
-            out.what = RunFailure::What::fault;
-            out.row = static_cast<std::int64_t>(i);
-            return out;
-        }
-        if (raise) {
-            if (std::optional<std::string> message = references.error_of(*row)) {
-                out.what = RunFailure::What::row_error;
-                out.row = static_cast<std::int64_t>(i);
-                out.message = *message;
-                return out;
-            }
-        }
-        out.values.push_back(references.of(*row));
-    }
+    for (std::size_t i = 0; i < strings.rows.size(); ++i)
+        if (!expect_row(strings.rows[i], i, references, raise, out)) return out;
     return out;
 }
 
@@ -233,25 +239,7 @@ Expected expect_dictionary(const Reading& values, const std::vector<std::optiona
             out.fault = RowFault::index_outside;
             return out;
         }
-        const auto& row = values.rows[static_cast<std::size_t>(index)];
-        if (!row) {
-            out.values.emplace_back(Null{});
-            continue;
-        }
-        if (!test::is_valid_utf8(*row)) {
-            out.what = RunFailure::What::fault;
-            out.row = static_cast<std::int64_t>(i);
-            return out;
-        }
-        if (raise) {
-            if (std::optional<std::string> message = references.error_of(*row)) {
-                out.what = RunFailure::What::row_error;
-                out.row = static_cast<std::int64_t>(i);
-                out.message = *message;
-                return out;
-            }
-        }
-        out.values.push_back(references.of(*row));
+        if (!expect_row(values.rows[static_cast<std::size_t>(index)], i, references, raise, out)) return out;
     }
     return out;
 }
