@@ -21,7 +21,6 @@ import argparse
 import gc
 import json
 import os
-import subprocess
 import sys
 from pathlib import Path
 
@@ -100,10 +99,10 @@ def measure(function, input_kind, input_path, data):
         "--data",
         str(data),
     ]
-    done = subprocess.run(command, capture_output=True, text=True)
-    if done.returncode != 0:
-        return {"error": (done.stderr.strip().splitlines() or ["failed"])[-1]}
-    return json.loads(done.stdout.strip().splitlines()[-1])
+    sys.path.insert(0, str(BENCH_DIR))
+    import memory
+
+    return memory.child_numbers(command)
 
 
 def main():

@@ -194,6 +194,11 @@ def measure(function, side, corpus_path, data, module_dir):
         "--data",
         str(data),
     ]
+    return child_numbers(command, env)
+
+
+def child_numbers(command, env=None):
+    """The numbers a child prints as its last line of JSON, or {"error": its last line of stderr}."""
     done = subprocess.run(command, env=env, capture_output=True, text=True)
     if done.returncode != 0:
         return {"error": (done.stderr.strip().splitlines() or ["failed"])[-1]}
