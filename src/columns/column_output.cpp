@@ -40,8 +40,7 @@ const unsigned char* Bytes::data() const {
 }
 
 ChunkOutput::ChunkOutput(OutputType type, std::size_t rows) : type_(type) {
-    validity_.extend(rows / 8 + 1);
-    std::memset(validity_.data(), 0, validity_.size());
+    validity_.extend(rows / 8 + 1);  // zeroed: every row null until appended
     if (type.kind == OutputKind::boolean) values_.extend(rows / 8 + 1);
     const std::int64_t zero = 0;
     const std::size_t offset_width = type.large ? 8 : 4;
