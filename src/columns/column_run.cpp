@@ -28,7 +28,7 @@ void run_strings(const StringChunk& strings, std::size_t begin, std::size_t end,
                  Worker& worker, RowResults& out, bool keep_errors, bool stop_at_failure) {
     const OutputKind kind = operation.kind();
     const bool unchanged = operation.ascii_unchanged();
-    const bool between_ascii = operation.reads_between_ascii();
+    const std::optional<text::Stops> between_ascii = operation.reads_between_ascii();
     for (std::size_t row = begin; row < end; ++row) {
         if (strings.is_null(row)) {
             out.add_null(kind);

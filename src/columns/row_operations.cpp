@@ -28,7 +28,7 @@ void add_written(text::RewriteEnd end, const Status& status, std::string_view ke
 class EmojiCount final : public RowOperation {
 public:
     explicit EmojiCount(bool unique) : RowOperation(OutputKind::int64), unique_(unique) {}
-    bool reads_between_ascii() const override { return true; }
+    std::optional<text::Stops> reads_between_ascii() const override { return text::Stops::emoji; }
     void run(const RowText& row, std::string_view, Worker&, RowResults& out, std::size_t, bool) const override {
         std::optional<std::uint64_t> count =
             row.units.visit([&](auto units) { return text::emoji_count(units, row.top, unique_); });
@@ -42,7 +42,7 @@ private:
 class EmojiList final : public RowOperation {
 public:
     EmojiList() : RowOperation(OutputKind::match_list) {}
-    bool reads_between_ascii() const override { return true; }
+    std::optional<text::Stops> reads_between_ascii() const override { return text::Stops::emoji; }
     void run(const RowText& row, std::string_view, Worker& worker, RowResults& out, std::size_t, bool) const override {
         row.units.visit([&](auto units) {
             text::emoji_list(units, row.top, worker.matches);
@@ -60,7 +60,7 @@ public:
 class DistinctEmojiList final : public RowOperation {
 public:
     DistinctEmojiList() : RowOperation(OutputKind::string_list) {}
-    bool reads_between_ascii() const override { return true; }
+    std::optional<text::Stops> reads_between_ascii() const override { return text::Stops::emoji; }
     void run(const RowText& row, std::string_view, Worker& worker, RowResults& out, std::size_t, bool) const override {
         row.units.visit([&](auto units) {
             text::distinct_emoji_list(units, row.top, worker.firsts);
@@ -136,7 +136,7 @@ public:
     Demojize(db::Language language, std::u32string opening, std::u32string closing)
         : RowOperation(OutputKind::string), names_(language, std::move(opening), std::move(closing)) {}
     bool ascii_unchanged() const override { return true; }
-    bool reads_between_ascii() const override { return true; }
+    std::optional<text::Stops> reads_between_ascii() const override { return text::Stops::selectors_too; }
     void run(const RowText& row, std::string_view bytes, Worker& worker, RowResults& out, std::size_t,
              bool) const override {
         Status status = Done{};
@@ -181,7 +181,7 @@ public:
           replacement_(replacement.begin(), replacement.end()),
           inserter_(text::AnyUnits(std::span<const std::uint32_t>(replacement_))) {}
     bool ascii_unchanged() const override { return true; }
-    bool reads_between_ascii() const override { return true; }
+    std::optional<text::Stops> reads_between_ascii() const override { return text::Stops::selectors_too; }
     void run(const RowText& row, std::string_view bytes, Worker& worker, RowResults& out, std::size_t,
              bool) const override {
         Status status = Done{};

@@ -38,9 +38,10 @@ public:
     // Whether an ASCII row is its own result (it holds no emoji).
     virtual bool ascii_unchanged() const { return false; }
 
-    // Whether the operation reads a row between its ASCII start and end
-    // (utf8_rows.hpp), and gives the result of the whole row.
-    virtual bool reads_between_ascii() const { return false; }
+    // Where the operation reads a row between its ASCII start and end
+    // (utf8_rows.hpp) and gives the result of the whole row, the stops of
+    // its scan; nothing where it reads the whole row.
+    virtual std::optional<text::Stops> reads_between_ascii() const { return std::nullopt; }
 
     // Whether the operation runs Python code, and so needs the interpreter
     // held, on the calling thread; its failure (ErrorKind::python_raised,

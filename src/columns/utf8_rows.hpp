@@ -9,12 +9,14 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "text/code_unit.hpp"
+#include "text/kernels/emoji_starts.hpp"
 
 namespace scan::columns {
 
@@ -37,8 +39,11 @@ public:
     // generator checks that every stored sequence ends with a code point
     // beyond ASCII and holds ASCII only first, in a keycap, followed by one
     // beyond; so no emoji starts earlier or reaches later, and none of the
-    // rewrites changes an ASCII character between emoji.
-    bool decode(std::string_view bytes, RowText& out, bool between_ascii = false);
+    // rewrites changes an ASCII character between emoji. between_ascii names
+    // the stops of the operation's scan: a row that holds no UTF-8 lead byte
+    // of a stop holds nothing the operation sees; it is validated only, and
+    // read as no units, the whole row its tail.
+    bool decode(std::string_view bytes, RowText& out, std::optional<text::Stops> between_ascii = std::nullopt);
 
 private:
     std::vector<std::uint8_t> latin1_;
