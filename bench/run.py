@@ -8,8 +8,9 @@ fresh str, the peer's, the naive alternation's (small sizes only), the limit's (
 string) and a memchr-class pass, all on fresh strs and measured side by side in one run
 (interleaved repetitions, medians), with the ratios, the first call against the second
 (cold/warm), emoji_list against the same list built in pure Python, the call cost on
-100-byte texts against a builtin str method call, and the goals. Then the memory of one
-call per function on the largest size, with its goals. The table is also written as
+100-byte texts against a builtin str method call, and the goals. Then the call of
+emoji_scan.demojize against that of _scan.demojize on 100-character chat messages, and the
+memory of one call per function on the largest size, with their goals. The table is also written as
 Markdown and as a PNG bar chart (matplotlib, the `bench` extra) to bench/results/.
 """
 
