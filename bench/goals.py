@@ -105,6 +105,19 @@ def first_call_verdict(entry):
     return ratio, ratio <= FIRST_CALL_BOUND
 
 
+# emoji_scan's functions are _scan's compiled entries under the package's documentation: a call
+# of emoji_scan.demojize on a 100-character chat message (fresh strs) against one of _scan.demojize.
+PUBLIC_CALL_BOUND = 1.05
+
+
+def public_call_verdict(entry):
+    """(ratio, passed) of emoji_scan's call against _scan's, or (None, None) when not measured."""
+    ratio = entry.get("ratio")
+    if ratio is None:
+        return None, None
+    return ratio, ratio <= PUBLIC_CALL_BOUND
+
+
 # Memory, from one call on a fresh str in a process of its own (memory.py). Beyond its
 # result a call may use only a constant: SMALL_CONSTANT is far below anything that grows
 # with the text, since on 100 MB of chat text one byte per emoji is 2.5 MB already.

@@ -270,6 +270,41 @@ def query_rows(queries):
     return list(QUERY_HEADERS), table
 
 
+PUBLIC_CALL_HEADERS = ("function", "message", "emoji_scan ns/call", "_scan ns/call", "emoji_scan/_scan", "goal")
+
+
+def public_call_rows(entries):
+    table = []
+    for entry in entries:
+        if "missing" in entry:
+            table.append([entry["function"], "", "not measured", entry["missing"], "", ""])
+            continue
+        value, passed = goals.public_call_verdict(entry)
+        table.append(
+            [
+                entry["function"],
+                f"{entry['length']} characters of chat",
+                significant(entry["public"] * 1e9),
+                significant(entry["scan"] * 1e9),
+                ratio(value),
+                f"<={goals.PUBLIC_CALL_BOUND:g}x " + ("pass" if passed else "MISS"),
+            ]
+        )
+    return list(PUBLIC_CALL_HEADERS), table
+
+
+def public_call_goal_summary(entries):
+    lines = []
+    for entry in entries:
+        value, passed = goals.public_call_verdict(entry)
+        if passed is False:
+            lines.append(
+                f"MISS: emoji_scan.{entry['function']} <={goals.PUBLIC_CALL_BOUND:g}x _scan.{entry['function']} "
+                f"on {entry['length']}-character messages, measured {ratio(value)}"
+            )
+    return lines
+
+
 FIRST_CALL_HEADERS = (
     "language",
     "first us",

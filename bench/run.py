@@ -8,8 +8,9 @@ fresh str, the peer's, the naive alternation's (small sizes only), the limit's (
 string) and a memchr-class pass, all on fresh strs and measured side by side in one run
 (interleaved repetitions, medians), with the ratios, the first call against the second
 (cold/warm), emoji_list against the same list built in pure Python, the call cost on
-100-byte texts against a builtin str method call, and the goals. Then the memory of one
-call per function on the largest size, with its goals. The table is also written as
+100-byte texts against a builtin str method call, and the goals. Then the call of
+emoji_scan.demojize against that of _scan.demojize on 100-character chat messages, and the
+memory of one call per function on the largest size, with their goals. The table is also written as
 Markdown and as a PNG bar chart (matplotlib, the `bench` extra) to bench/results/.
 """
 
@@ -317,6 +318,29 @@ def query_overhead(module, args):
     return results
 
 
+PUBLIC_MESSAGES = 8
+
+
+def public_call_cost(store, args):
+    """emoji_scan.demojize against _scan.demojize, side by side on 100-character chat messages."""
+    entry = {"function": "demojize", "length": first_calls.MESSAGE_LENGTH}
+    chat = store.get("chat", 10_000)
+    try:
+        import _scan
+        import emoji_scan
+    except ImportError as error:
+        return [dict(entry, missing=f"emoji_scan is not importable ({error})")]
+    if chat is None or not hasattr(_scan, "demojize"):
+        return [dict(entry, missing="demojize is not built")]
+    length = first_calls.MESSAGE_LENGTH
+    messages = [chat[i * length : (i + 1) * length] for i in range(PUBLIC_MESSAGES)]
+    public = Candidate("public", "f(s)", {"f": emoji_scan.demojize})
+    own = Candidate("scan", "f(s)", {"f": _scan.demojize})
+    entry.update(time_side_by_side(messages, [public, own], args.repetitions, args.batch_ms / 1e3))
+    entry["ratio"] = statistics.median(p / o for p, o in zip(public.samples, own.samples))
+    return [entry]
+
+
 def measure_memory(store, module, args, size):
     with tempfile.TemporaryDirectory(prefix="scan-bench-") as corpus_dir:
         return measure_memory_in(store, module, args, size, Path(corpus_dir))
@@ -394,6 +418,7 @@ def main(argv=None):
     say()
 
     queries = query_overhead(module, args)
+    public_calls = public_call_cost(store, args)
     chat = store.get("chat", 1_000)
     firsts = (
         first_calls.measure(module, first_calls.message_of(chat))
@@ -406,6 +431,12 @@ def main(argv=None):
     emit(["speed (ms per MB of UTF-8 input; ratios from this run):", report.text_table(headers, table)])
     q_headers, q_table = report.query_rows(queries)
     emit(["call cost of the single-emoji queries:", report.text_table(q_headers, q_table)])
+    public_title = (
+        f"emoji_scan's call against _scan's, on {first_calls.MESSAGE_LENGTH}-character chat messages "
+        f"({PUBLIC_MESSAGES} in turn, fresh strs; the ratio is the median of the per-repetition ratios):"
+    )
+    p_headers, p_table = report.public_call_rows(public_calls)
+    emit([public_title, report.text_table(p_headers, p_table)])
     first_title = (
         f"demojize's first call per language against its second, on a {first_calls.MESSAGE_LENGTH}-character "
         f"chat message, each language in {first_calls.PROCESSES} new processes (medians; each process first "
@@ -426,7 +457,10 @@ def main(argv=None):
         m_headers, m_table = report.memory_rows(memory_results)
         emit([memory_title, report.text_table(m_headers, m_table)])
     misses = (
-        report.goal_summary(rows) + report.first_call_goal_summary(firsts) + report.memory_goal_summary(memory_results)
+        report.goal_summary(rows)
+        + report.public_call_goal_summary(public_calls)
+        + report.first_call_goal_summary(firsts)
+        + report.memory_goal_summary(memory_results)
     )
     unmeasured = report.memory_goals_unmeasured(memory_results)
     emit(
@@ -454,6 +488,12 @@ def main(argv=None):
         "",
         report.markdown_table(q_headers, q_table),
         "",
+        "## emoji_scan against _scan",
+        "",
+        public_title,
+        "",
+        report.markdown_table(p_headers, p_table),
+        "",
     ]
     if firsts:
         markdown += ["## First calls per language", "", first_title, "", report.markdown_table(f_headers, f_table), ""]
@@ -473,7 +513,14 @@ def main(argv=None):
     (args.out / "results.txt").write_text("\n".join(out) + "\n", encoding="utf-8")
     (args.out / "results.json").write_text(
         json.dumps(
-            {"rows": rows, "queries": queries, "first_calls": firsts, "memory": memory_results, "sizes": args.sizes},
+            {
+                "rows": rows,
+                "queries": queries,
+                "public_calls": public_calls,
+                "first_calls": firsts,
+                "memory": memory_results,
+                "sizes": args.sizes,
+            },
             indent=1,
         ),
         encoding="utf-8",

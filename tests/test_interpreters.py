@@ -292,3 +292,51 @@ def test_column_module_in_an_isolated_interpreter(tmp_path):
         assert in_interpreter(interpreters, interpreter, code, tmp_path) == repr((columns.available_cores(), refused))
     finally:
         interpreters.destroy(interpreter)
+
+
+# The public package in an interpreter of its own: its functions are _scan's entries, whose
+# C functions the first import in the process records; every later one finds the same.
+PACKAGE_OUTCOMES = textwrap.dedent(f"""
+    import sys
+    sys.path[:] = {sys.path!r}
+    import emoji_scan
+    def outcome(name, text, args, kwargs):
+        try:
+            return getattr(emoji_scan, name)(text, *args, **kwargs)
+        except Exception as error:
+            return (type(error).__name__, str(error))
+    outcomes = repr((
+        [[outcome(name, text, args, kwargs) for name, args, kwargs in {[(c.name, c.args, c.kwargs) for c in CALLS]!r}]
+         for text in {TEXTS!r}],
+        emoji_scan.demojize.__module__,
+        emoji_scan.demojize.__text_signature__,
+    ))
+""")
+
+
+@needs_isolated
+def test_public_package_in_isolated_interpreters_side_by_side(tmp_path):
+    import emoji_scan
+
+    def outcome(call, text):
+        try:
+            return call.on(text)()
+        except Exception as error:
+            return (type(error).__name__, str(error))
+
+    expected = repr(
+        (
+            [[outcome(call, text) for call in CALLS] for text in TEXTS],
+            "emoji_scan",
+            emoji_scan.demojize.__text_signature__,
+        )
+    )
+    interpreters = Isolated()
+    first, second = interpreters.create(), interpreters.create()
+    try:
+        for interpreter in (first, second, first):
+            assert in_interpreter(interpreters, interpreter, PACKAGE_OUTCOMES, tmp_path) == expected
+    finally:
+        interpreters.destroy(first)
+        interpreters.destroy(second)
+    assert emoji_scan.is_emoji("\U0001f600") is True

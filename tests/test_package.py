@@ -19,7 +19,8 @@ FUNCTIONS = _scan.__all__[:11]
 def test_the_package_gives_the_str_functions_and_attributes_of_scan():
     assert emoji_scan.__all__ == _scan.__all__ + ["columns"]
     for name in FUNCTIONS:
-        assert getattr(emoji_scan, name) is getattr(_scan, name)
+        # _scan's compiled entries with the package's documentation (test_public_functions.py).
+        assert getattr(emoji_scan, name) is getattr(emoji_scan._functions, name)
     assert emoji_scan.LANGUAGES == _scan.LANGUAGES
     assert emoji_scan.UNICODE_VERSION == _scan.UNICODE_VERSION
     assert columns.__all__ == FUNCTIONS

@@ -1,14 +1,17 @@
-"""A user's script type-checks with mypy against the stub installed with the module.
+"""A user's script type-checks with mypy, and one of the public package with pyright too, against the
+stubs installed with the module.
 
-The stub is found the way a user's mypy finds it: from the interpreter's
+The stubs are found the way a user's checker finds them: from the interpreter's
 site-packages, with nothing from the source tree on the search path.
 """
 
 import importlib.metadata
 import json
 import os
+import shutil
 import subprocess
 import sys
+import sysconfig
 import textwrap
 
 import pytest
@@ -57,6 +60,11 @@ MISTAKES = [
     ('_scan.emoji_list("x")[0]["start"]', 'has no key "start"'),
     ('_scan.no_such_function("x")', 'has no attribute "no_such_function"'),
     ('emoji_scan.emoji_count("x", unique="yes")', 'incompatible type "str"'),
+    ('emoji_scan.emojize(":x:", "fr")', "Too many positional arguments"),
+    ('emoji_scan.emojize(":x:", variant="text")', 'incompatible type "Literal'),
+    ('n2: int = emoji_scan.get_emoji_by_name(":x:")', "Incompatible types in assignment"),
+    ('emoji_scan.emoji_list("x")[0]["start"]', 'has no key "start"'),
+    ('emoji_scan.no_such_function("x")', 'has no attribute "no_such_function"'),
 ]
 # The same for the column functions, which the package's own annotations (py.typed) declare.
 COLUMN_MISTAKES = [
@@ -120,3 +128,97 @@ def test_mistakes_are_rejected(tmp_path, mistakes):
     for number, (line, words) in enumerate(mistakes, start=3):
         messages = [m for m in report if m.startswith(f"user_script.py:{number}:")]
         assert any(words in m for m in messages), (line, messages, result.stdout)
+
+
+# A user of the public package alone: every function, the constants and the column functions.
+PACKAGE_SCRIPT = """
+    import emoji_scan
+    from emoji_scan import columns, demojize, emoji_list
+
+
+    def names(text: str, language: str) -> list[str]:
+        return [demojize(m["emoji"], language=language, delimiters=("<", ">")) for m in emoji_list(text)]
+
+
+    def shout(emoji: str) -> str:
+        return emoji * 2
+
+
+    spans: list[tuple[int, int]] = [(m["match_start"], m["match_end"]) for m in emoji_list("a \U0001f44d")]
+    text: str = emoji_scan.emojize(":thumbs_up:", language="alias", delimiters=(":", ":"), variant="emoji_type")
+    replaced: str = emoji_scan.replace_emoji("a \U0001f44d", shout) + emoji_scan.replace_emoji("b", replace=None)
+    distinct: list[str] = emoji_scan.distinct_emoji_list("\U0001f44d\U0001f44d")
+    count: int = emoji_scan.emoji_count("\U0001f44d\U0001f44d", unique=True)
+    flags: list[bool] = [emoji_scan.is_emoji("x"), emoji_scan.purely_emoji("x")]
+    released: float = emoji_scan.version("\U0001f44d")
+    found: str | None = emoji_scan.get_emoji_by_name(":thumbs_up:", language="en")
+    status: str = emoji_scan.emoji_status("\U0001f44d")
+    codes: list[str] = emoji_scan.LANGUAGES + [emoji_scan.UNICODE_VERSION, emoji_scan.__version__]
+    counts = columns.emoji_count(["\U0001f44d", None], unique=True, threads=2)
+    print(names("\U0001f44d", "fr"), spans, text, replaced, distinct, count, flags, released, found, status, codes)
+    print(counts)
+"""
+# Each line is a mistake that both checkers must report, on its line.
+PACKAGE_MISTAKES = [
+    'emoji_scan.emojize(":x:", "fr")',
+    'emoji_scan.emojize(":x:", variant="text")',
+    'emoji_scan.demojize("x", delimiters=(":",))',
+    'emoji_scan.emoji_count("x", unique="yes")',
+    'number: int = emoji_scan.get_emoji_by_name(":x:")',
+    'emoji_scan.emoji_list("x")[0]["start"]',
+    'emoji_scan.no_such_function("x")',
+]
+
+
+def write_script(tmp_path, source):
+    script = tmp_path / "user_script.py"
+    script.write_text(textwrap.dedent(source).lstrip("\n"), encoding="utf-8")
+    return script
+
+
+def user_environment():
+    return {key: value for key, value in os.environ.items() if key not in ("PYTHONPATH", "MYPYPATH")}
+
+
+def pyright(tmp_path, source):
+    """The errors that pyright (basedpyright's or pyright's) reports in strict mode, by line."""
+    folder = sysconfig.get_path("scripts")
+    command = next((found for name in ("basedpyright", "pyright") if (found := shutil.which(name, path=folder))), None)
+    if command is None:
+        pytest.skip(
+            f"no pyright in {folder}: pip install basedpyright (the test extra installs it where PyPI has node)"
+        )
+    write_script(tmp_path, source)
+    (tmp_path / "pyrightconfig.json").write_text(json.dumps({"typeCheckingMode": "strict"}), encoding="utf-8")
+    result = subprocess.run(
+        [command, "--outputjson", "--pythonpath", sys.executable, "-p", str(tmp_path)],
+        cwd=tmp_path,
+        env=user_environment(),
+        capture_output=True,
+        text=True,
+        timeout=300,
+    )
+    assert result.stdout, result.stderr
+    report = json.loads(result.stdout)
+    errors = {}
+    for diagnostic in report["generalDiagnostics"]:
+        if diagnostic["severity"] == "error":
+            errors.setdefault(diagnostic["range"]["start"]["line"] + 1, []).append(diagnostic["message"])
+    return errors
+
+
+def test_a_users_script_of_the_package_runs_and_type_checks_with_mypy(tmp_path):
+    script = write_script(tmp_path, PACKAGE_SCRIPT)
+    ran = subprocess.run([sys.executable, str(script)], cwd=tmp_path, capture_output=True, text=True, timeout=60)
+    assert ran.returncode == 0, ran.stderr
+    result = mypy(tmp_path, PACKAGE_SCRIPT)
+    assert result.returncode == 0, result.stdout + result.stderr
+
+
+def test_a_users_script_of_the_package_type_checks_with_pyright(tmp_path):
+    assert pyright(tmp_path, PACKAGE_SCRIPT) == {}
+
+
+def test_pyright_rejects_the_mistakes(tmp_path):
+    errors = pyright(tmp_path, "\n".join(["import emoji_scan"] + PACKAGE_MISTAKES))
+    assert sorted(errors) == list(range(2, 2 + len(PACKAGE_MISTAKES))), errors

@@ -5,8 +5,9 @@
 // the function's arguments struct that receives the converted value. The
 // argument binder reads the declaration, each converter fills its field, and
 // the method table's documentation text, from which the interpreter takes
-// __text_signature__ and __doc__, is composed from it at compile time. A
-// declaration the binder cannot serve does not compile.
+// __text_signature__ and __doc__, is composed from it at compile time: _scan's
+// own, and the public package's for its users, with its docstring and the
+// defaults as literals. A declaration the binder cannot serve does not compile.
 
 #include <array>
 #include <cstddef>
@@ -25,12 +26,18 @@ struct Parameter {
     const char* name = nullptr;
     ParameterKind kind = ParameterKind::either;
     const char* default_text = nullptr;  // as the text signature shows it; nullptr when required
+    // As the public package's text signature shows it, where that differs: a
+    // literal that _scan's shows as "..."; nullptr when it is default_text.
+    const char* user_default_text = nullptr;
 };
 
 struct Docstrings {
     const char* own = "";   // the body of _scan's __doc__; empty leaves __doc__ None
     const char* user = "";  // the public package's docstring of the function; no part of _scan
 };
+
+// Whose documentation text: _scan's own, or the public package's for its users.
+enum class Readers : unsigned char { own, user };
 
 // What the binder and the documentation text read of a declaration.
 struct FunctionDeclaration {
@@ -65,6 +72,7 @@ struct FunctionDeclaration {
             } else if (!p.default_text) {
                 throw "a required keyword-only parameter";
             }
+            if (p.user_default_text && !p.default_text) throw "a user's default for a required parameter";
             parameters[parameter_count++] = p;
         }
     }
@@ -101,8 +109,9 @@ consteval DeclaredParameter<Arguments, Converter> either(typename Converter::Val
 // missing positional ones.
 template <class Converter, class Arguments>
 consteval DeclaredParameter<Arguments, Converter> keyword_only(typename Converter::Value Arguments::*field,
-                                                               const char* name, const char* default_text) {
-    return {{name, ParameterKind::keyword_only, default_text}, field};
+                                                               const char* name, const char* default_text,
+                                                               const char* user_default_text = nullptr) {
+    return {{name, ParameterKind::keyword_only, default_text, user_default_text}, field};
 }
 
 // A declared function. Arguments holds the converted value of each parameter
@@ -121,10 +130,10 @@ consteval Function<Arguments, Converters...> declare(const char* name, Docstring
     return {FunctionDeclaration(name, {parameters.parameter...}, docstrings), {parameters...}};
 }
 
-// Writes the documentation text of f to out (when out is not nullptr) and
-// returns its length: the text signature line, "--", an empty line and the
-// docstring body, as the interpreter reads them.
-constexpr std::size_t write_documentation(const FunctionDeclaration& f, char* out) {
+// Writes the documentation text of f for its readers to out (when out is not
+// nullptr) and returns its length: the text signature line, "--", an empty
+// line and the docstring body, as the interpreter reads them.
+constexpr std::size_t write_documentation(const FunctionDeclaration& f, Readers readers, char* out) {
     std::size_t length = 0;
     auto put = [&](std::string_view part) {
         for (char c : part) {
@@ -141,21 +150,21 @@ constexpr std::size_t write_documentation(const FunctionDeclaration& f, char* ou
         put(p.name);
         if (p.default_text) {
             put("=");
-            put(p.default_text);
+            put(readers == Readers::user && p.user_default_text ? p.user_default_text : p.default_text);
         }
         if (i + 1 == f.positional_only_count) put(", /");
     }
     put(")\n--\n\n");
-    put(f.docstrings.own);
+    put(readers == Readers::user ? f.docstrings.user : f.docstrings.own);
     return length;
 }
 
-// The documentation text of f, NUL-terminated; kLength is
-// write_documentation(f, nullptr).
+// The documentation text of f for its readers, NUL-terminated; kLength is
+// write_documentation(f, readers, nullptr).
 template <std::size_t kLength>
-constexpr std::array<char, kLength + 1> documentation(const FunctionDeclaration& f) {
+constexpr std::array<char, kLength + 1> documentation(const FunctionDeclaration& f, Readers readers) {
     std::array<char, kLength + 1> text{};
-    write_documentation(f, text.data());
+    write_documentation(f, readers, text.data());
     return text;
 }
 

@@ -17,6 +17,7 @@
 #include "binding/converters.hpp"
 #include "binding/declaration.hpp"
 #include "binding/native_text.hpp"
+#include "binding/user_docstrings.hpp"
 #include "text/delimiters.hpp"
 
 namespace scan::binding {
@@ -85,40 +86,42 @@ struct EmojiStatus {
 };
 
 // Defaults are written as the text signature shows them; the delimiters'
-// pair has no literal there, hence "...".
+// pair has no literal in _scan's, hence "...", while the public package's
+// shows it.
 // clang-format off
 inline constexpr std::tuple kFunctions{
-    declare("demojize", {},
+    declare("demojize", {.user = user_docstrings::kDemojize},
             either<converters::ScannedText>(&Demojize::string, "string"),
             keyword_only<converters::CodePoints>(&Demojize::language, "language", "\"en\""),
-            keyword_only<converters::DelimiterPair>(&Demojize::delimiters, "delimiters", "...")),
-    declare("emojize", {},
+            keyword_only<converters::DelimiterPair>(&Demojize::delimiters, "delimiters", "...", "(\":\", \":\")")),
+    declare("emojize", {.user = user_docstrings::kEmojize},
             either<converters::Text>(&Emojize::string, "string"),
             keyword_only<converters::CodePoints>(&Emojize::language, "language", "\"en\""),
-            keyword_only<converters::DelimiterPair>(&Emojize::delimiters, "delimiters", "..."),
+            keyword_only<converters::DelimiterPair>(&Emojize::delimiters, "delimiters", "...", "(\":\", \":\")"),
             keyword_only<converters::OptionalCodePoints>(&Emojize::variant, "variant", "None")),
-    declare("replace_emoji", {},
+    declare("replace_emoji", {.user = user_docstrings::kReplaceEmoji},
             either<converters::ScannedText>(&ReplaceEmoji::string, "string"),
             either<converters::Object>(&ReplaceEmoji::replace, "replace", "None")),
-    declare("emoji_list", {},
+    declare("emoji_list", {.user = user_docstrings::kEmojiList},
             either<converters::ScannedText>(&EmojiList::string, "string")),
-    declare("distinct_emoji_list", {},
+    declare("distinct_emoji_list", {.user = user_docstrings::kDistinctEmojiList},
             either<converters::ScannedText>(&DistinctEmojiList::string, "string")),
-    declare("emoji_count", {},
+    declare("emoji_count", {.user = user_docstrings::kEmojiCount},
             either<converters::ScannedText>(&EmojiCount::string, "string"),
             keyword_only<converters::Flag>(&EmojiCount::unique, "unique", "False")),
-    declare("is_emoji", {},
+    declare("is_emoji", {.user = user_docstrings::kIsEmoji},
             either<converters::Text>(&IsEmoji::string, "string")),
-    declare("purely_emoji", {},
+    declare("purely_emoji", {.user = user_docstrings::kPurelyEmoji},
             either<converters::Text>(&PurelyEmoji::string, "string")),
-    declare("version", {},
+    declare("version", {.user = user_docstrings::kVersion},
             either<converters::Text>(&Version::string, "string")),
-    declare("get_emoji_by_name", {},
+    declare("get_emoji_by_name", {.user = user_docstrings::kGetEmojiByName},
             either<converters::Text>(&GetEmojiByName::name, "name"),
             keyword_only<converters::CodePoints>(&GetEmojiByName::language, "language", "\"en\"")),
     declare("emoji_status",
             {.own = "The status of an emoji: \"component\", \"fully_qualified\",\n"
-                    "\"minimally_qualified\", or \"unqualified\"."},
+                    "\"minimally_qualified\", or \"unqualified\".",
+             .user = user_docstrings::kEmojiStatus},
             either<converters::Text>(&EmojiStatus::string, "string")),
 };
 // clang-format on

@@ -2,11 +2,11 @@
 
 #include <array>
 #include <cstddef>
-#include <tuple>
 #include <utility>
 
 #include "binding/arguments.hpp"
 #include "binding/functions.hpp"
+#include "binding/method_entry.hpp"
 
 namespace scan::lib {
 namespace {
@@ -17,16 +17,9 @@ PyObject* entry(PyObject*, PyObject* const* args, Py_ssize_t nargsf, PyObject* k
 }
 
 template <std::size_t kIndex>
-constexpr const binding::FunctionDeclaration& declaration = std::get<kIndex>(binding::kFunctions).declaration;
-
-template <std::size_t kIndex>
-constexpr auto kDocumentation =
-    binding::documentation<binding::write_documentation(declaration<kIndex>, nullptr)>(declaration<kIndex>);
-
-template <std::size_t kIndex>
 PyMethodDef method() {
-    return {declaration<kIndex>.name, reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(entry<kIndex>)),
-            METH_FASTCALL | METH_KEYWORDS | METH_STATIC, kDocumentation<kIndex>.data()};
+    return binding::method_entry<binding::kFunctions, kIndex, binding::Readers::own>(
+        reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(entry<kIndex>)));
 }
 
 template <std::size_t... kIndex>
