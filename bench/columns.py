@@ -437,7 +437,7 @@ def header(namespace, args, cores, missing):
         f"column benchmark, {time.strftime('%Y-%m-%d %H:%M')}",
         f"python {platform.python_version()} ({sys.executable}), {platform.machine()}; "
         f"pandas {pd.__version__}, pyarrow {pa.__version__}, polars {pl.__version__}",
-        f"cores this process may run on: {cores} ({format_cpus(os.sched_getaffinity(0))}) of {os.cpu_count()}",
+        f"cores this process may run on: {cores} ({report.cpu_list(os.sched_getaffinity(0))}) of {os.cpu_count()}",
         f"_scan {namespace['_scan'].__file__}",
         f"emoji_scan.columns {columns.__file__}" if columns else f"ours: {missing}",
         f"sections: {', '.join(args.sections)}; rows {args.rows:,}, scaling rows {args.scaling_rows:,}",
@@ -445,16 +445,6 @@ def header(namespace, args, cores, missing):
         "gc off while timing; each result is freed after the clock stops",
     ]
     return lines
-
-
-def format_cpus(cpus):
-    cpus, spans = sorted(cpus), []
-    for cpu in cpus:
-        if spans and spans[-1][1] == cpu - 1:
-            spans[-1][1] = cpu
-        else:
-            spans.append([cpu, cpu])
-    return ",".join(f"{a}-{b}" if a != b else f"{a}" for a, b in spans)
 
 
 def main(argv=None):

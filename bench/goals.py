@@ -10,6 +10,8 @@ on the 100-byte ASCII prose rows, where the call is nearly all there is (the oth
 
 from dataclasses import dataclass
 
+import column_goals
+
 PROSE = ("ascii", "latin1", "french", "cjk")
 THROUGHPUT_SIZE = 100_000
 OVERHEAD_SIZE = 100
@@ -169,3 +171,34 @@ def memory_verdicts(entry):
             value = ours.get(goal.measure)
             found.append((goal, value, None if value is None else value <= goal.bound))
     return found
+
+
+# Interpreter pools (interpreter_pool.py): InterpreterPoolExecutor's 8 workers against its 1
+# over 8 chat texts of 10 MB, each in an interpreter of its own with its own GIL. With fewer
+# cores than workers, the share of the cores that the column threads are held to.
+POOL_FUNCTIONS = ("emoji_count", "demojize")
+POOL_WORKERS = 8
+POOL_SCALING = 5
+
+
+@dataclass(frozen=True)
+class PoolGoal:
+    function: str
+    workers: int
+    bound: float
+
+    def applies(self, function, kind, workers):
+        return function == self.function and kind == "interpreters" and workers == self.workers
+
+    def threshold(self, cores):
+        return min(self.bound, column_goals.SCALING_SHARE * cores)
+
+    def met(self, ratio, cores):
+        return ratio >= self.threshold(cores)
+
+    def label(self, cores):
+        share = "" if self.threshold(cores) == self.bound else f", {column_goals.SCALING_SHARE:g} x {cores} cores"
+        return f">={self.threshold(cores):g}x 1 worker{share}"
+
+
+POOL_GOALS = tuple(PoolGoal(function, POOL_WORKERS, POOL_SCALING) for function in POOL_FUNCTIONS)

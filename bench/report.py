@@ -54,6 +54,17 @@ def significant(x):
     return f"{x:.3g}"
 
 
+def cpu_list(cpus):
+    """The CPU numbers as taskset writes them: 0-3,8."""
+    cpus, spans = sorted(cpus), []
+    for cpu in cpus:
+        if spans and spans[-1][1] == cpu - 1:
+            spans[-1][1] = cpu
+        else:
+            spans.append([cpu, cpu])
+    return ",".join(f"{a}-{b}" if a != b else f"{a}" for a, b in spans)
+
+
 def per_mb(seconds, size):
     return None if seconds is None else seconds * 1e3 * 1_000_000 / size
 
