@@ -44,7 +44,8 @@ void split_groups(const char* data, std::int64_t size, std::int64_t group, std::
             std::int64_t feed = start + group - 1;
             while (feed >= start && data[feed] != '\n') --feed;
             if (feed < start) {
-                const void* next = std::memchr(data + start + group, '\n', static_cast<std::size_t>(size - start - group));
+                const void* next =
+                    std::memchr(data + start + group, '\n', static_cast<std::size_t>(size - start - group));
                 end = next ? static_cast<const char*>(next) - data + 1 : size;
             } else {
                 end = feed + 1;
