@@ -475,14 +475,16 @@ class Run:
 
     def rewrite(self, batch: Any) -> None:
         if isinstance(batch, TextBatch):
-            column = self.call(self.function, batch, True, **self.options)
+            # A row a line: the rewrites read a row only between its first and last character
+            # beyond ASCII, so a line of ASCII costs its length check alone.
+            column = self.call(self.function, batch, False, **self.options)
             if len(batch.segments) == 1:
                 self.output.write(Strings(result(column)).whole())
                 return
             pieces = []
             for segment, worked in batch.segments:
                 if worked:
-                    rows = _columns.TextRows(segment, group=_inputs.GROUP_BYTES).__arrow_c_array__()
+                    rows = _columns.TextRows(segment).__arrow_c_array__()
                     done = getattr(_columns, self.function)(rows, threads=self.threads, **self.options)
                     pieces.append(bytes(Strings(result(done)).whole()))
                 else:
