@@ -6,6 +6,7 @@ import gzip
 import io
 import json
 import lzma
+import re
 import sys
 
 import pytest
@@ -246,3 +247,64 @@ def test_long_lines_are_never_split(capsysbinary, monkeypatch, tmp_path):
     assert run(capsysbinary, "demojize", "-j", "3", str(path))[1].decode() == _scan.demojize(text)
     listed = run(capsysbinary, "list", "-n", str(path))[1].decode().splitlines()
     assert listed == [f"{i}:👍🏽" for i in range(1, 201)]
+
+
+def lines_with_feeds(block):
+    return re.findall(rb"[^\n]*\n|[^\n]+$", block)
+
+
+def group_reference(block, group):
+    """Runs of whole lines of at most group bytes, or one longer line."""
+    rows, current = [], b""
+    for line in lines_with_feeds(block):
+        if current and len(current) + len(line) > group:
+            rows.append(current)
+            current = b""
+        current += line
+    if current:
+        rows.append(current)
+    return rows
+
+
+BLOCKS = [
+    b"",
+    b"a",
+    b"\n",
+    b"a\nb\r\n\nc",
+    "é 👍\nx\n".encode(),
+    b"ab\ncd\nefghij\nk\n",
+    b"xy" * 50 + b"\n" + b"z\n" * 30,
+]
+
+
+@pytest.mark.parametrize("block", BLOCKS)
+@pytest.mark.parametrize("group", [0, 1, 4, 64])
+def test_text_rows_are_the_lines_in_place(block, group):
+    pa = pytest.importorskip("pyarrow")
+    from emoji_scan import _columns
+
+    held = bytearray(block)
+    rows = _columns.TextRows(held, group=group)
+    got = [row.encode() for row in pa.array(rows).to_pylist()]
+    expected = group_reference(block, group) if group else lines_with_feeds(block)
+    assert (got, len(rows)) == (expected, len(expected))
+    if block:
+        # The rows are the block's own bytes, which stay put while the rows are there.
+        with pytest.raises(BufferError):
+            held.extend(b"!")
+
+
+def test_text_rows_from_offsets():
+    pa = pytest.importorskip("pyarrow")
+    from array import array
+
+    from emoji_scan import _columns
+
+    rows = _columns.TextRows(b"abcdef", offsets=array("q", [0, 2, 2, 6]))
+    assert pa.array(rows).to_pylist() == ["ab", "", "cdef"]
+    with pytest.raises(ValueError, match="within the block"):
+        _columns.TextRows(b"abc", offsets=array("q", [0, 4]))
+    with pytest.raises(ValueError, match="must not decrease"):
+        _columns.TextRows(b"abc", offsets=array("q", [2, 1]))
+    with pytest.raises(TypeError, match="int64"):
+        _columns.TextRows(b"abc", offsets=array("i", [0, 1]))

@@ -145,34 +145,47 @@ def open_input(name: str) -> tuple[BinaryIO, Counted]:
     return decompressed(buffered, compression), counted  # type: ignore[arg-type]
 
 
-def blocks(stream: BinaryIO, name: str) -> Iterator[bytes]:
-    """The stream in blocks of whole lines (each ending with its line feed, the last maybe not):
+def blocks(stream: BinaryIO, name: str) -> Iterator[bytearray]:
+    """The stream in blocks of whole lines (each ending with its line feed, the last maybe not),
+    each read into its own buffer with the part line before it, so that its bytes are copied once:
     a line longer than a block is never split, its block grows to hold it. From stdin, a block is
     what has come, so that lines that trickle in (tail -f) go out as they come."""
-    read = stream.read1 if name == "-" and hasattr(stream, "read1") else stream.read  # type: ignore[attr-defined]
+    readinto = stream.readinto  # type: ignore[attr-defined]
+    if name == "-" and hasattr(stream, "read1"):
+        # read1 gives what is buffered, or what one read brings; readinto1 would wait for more.
+        def readinto(view: memoryview) -> int:
+            got = stream.read1(len(view))  # type: ignore[attr-defined]
+            view[: len(got)] = got
+            return len(got)
+
     tail = b""
     while True:
-        try:
-            chunk = read(BLOCK_BYTES)
-        except OSError as error:
-            raise InputError(f"{name}: {reason(error)}") from None
-        except EOFError as error:
-            raise InputError(f"{name}: the compressed data ends early ({error})") from None
-        if not chunk:
+        block = bytearray(BLOCK_BYTES + len(tail))
+        block[: len(tail)] = tail
+        with memoryview(block) as view:
+            try:
+                count = readinto(view[len(tail) :])
+            except OSError as error:
+                raise InputError(f"{name}: {reason(error)}") from None
+            except EOFError as error:
+                raise InputError(f"{name}: the compressed data ends early ({error})") from None
+        if not count:
             if tail:
-                yield tail
+                yield bytearray(tail)
             return
-        cut = chunk.rfind(b"\n")
+        end = len(tail) + count
+        cut = block.rfind(b"\n", len(tail), end)
         if cut < 0:
-            tail += chunk
+            tail = bytes(block[:end])
             continue
-        yield tail + chunk[: cut + 1] if tail else chunk[: cut + 1]
-        tail = chunk[cut + 1 :]
+        tail = bytes(block[cut + 1 : end])
+        del block[cut + 1 :]
+        yield block
 
 
-def lines_of(block: bytes) -> list[bytes]:
+def lines_of(block: bytes | bytearray) -> list[bytes]:
     """The lines of a block, each with its line feed."""
-    lines = block.split(b"\n")
+    lines = bytes(block).split(b"\n")
     last = lines.pop()
     lines = [line + b"\n" for line in lines]
     if last:

@@ -17,6 +17,7 @@ import threading
 from bisect import bisect_right
 from collections import Counter
 from collections.abc import Callable, Iterator
+from concurrent.futures import ThreadPoolExecutor
 from typing import Any, BinaryIO
 
 import _scan
@@ -385,7 +386,10 @@ class Table:
 class Run:
     def __init__(self, args: argparse.Namespace, output: Output) -> None:
         self.args, self.output = args, output
-        self.threads = args.jobs
+        # The jobs work on a batch each, a thread each: that scales better than the column
+        # functions' own threads over one batch, which join after every batch.
+        self.jobs = args.jobs
+        self.threads = 1
         options: dict[str, Any] = {}
         if args.command in ("demojize", "emojize"):
             options = {"language": args.language, "delimiters": tuple(args.delimiters)}
@@ -421,32 +425,62 @@ class Run:
                 if not batch.repair(self.args.errors):
                     raise
 
-    def input(self, name: str, batches: Iterator[Any], header: list) -> None:
+    def work(self, batch: Any) -> Any:
+        """Runs the column function that the command needs over a batch, on a thread of the pool:
+        the work that releases the interpreter; what is left is done in input order."""
+        command = self.args.command
+        if command in REWRITES:
+            # A row a line: the rewrites read a row only between its first and last character
+            # beyond ASCII, so a line of ASCII costs its length check alone.
+            batch.result = self.call(self.function, batch, False, **self.options)
+        elif command == "count":
+            batch.result = self.call("distinct_emoji_list" if self.args.unique else "emoji_count", batch, True)
+        elif command == "list":
+            batch.result = self.call("emoji_list", batch, False)
+        else:
+            batch.result = self.call("emoji_list" if command == "top" else "distinct_emoji_list", batch, True)
+        return batch
+
+    def worked(self, batches: Iterator[Any]) -> Iterator[Any]:
+        """The batches, read and decompressed ahead on a thread of their own, worked on by --jobs
+        threads at once (a batch each) as soon as each is read, and given back in input order."""
+        if self.jobs == 1:
+            yield from map(self.work, prefetched(batches))
+            return
+        pool = ThreadPoolExecutor(self.jobs)
+        try:
+            for future in prefetched((pool.submit(self.work, batch) for batch in batches), self.jobs + 1):
+                yield future.result()
+        finally:
+            pool.shutdown(wait=True, cancel_futures=True)
+
+    def input(self, name: str, batches: Iterator[Any], header: list, shown: Callable[[], None]) -> None:
         command = self.args.command
         emoji = records = 0
         distinct: dict[bytes, None] = {}
-        for batch in batches:
+        for batch in self.worked(batches):
             if command == "count":
                 if self.args.unique:
-                    for item in Items(self.call("distinct_emoji_list", batch, True)).emoji():
+                    for item in Items(batch.result).emoji():
                         distinct.setdefault(item)
                 else:
-                    emoji += total(self.call("emoji_count", batch, True))
+                    emoji += total(batch.result)
                 records += batch.lines if isinstance(batch, TextBatch) else _rows(batch)
             elif command == "list":
                 self.list(batch, name)
             elif command == "distinct":
-                for item in Items(self.call("distinct_emoji_list", batch, True)).emoji():
+                for item in Items(batch.result).emoji():
                     if item not in self.seen:
                         self.seen[item] = None
                         self.table.row([item.decode()])
                 self.table.flush()
             elif command == "top":
-                self.counter.update(Items(self.call("emoji_list", batch, True)).emoji())
+                self.counter.update(Items(batch.result).emoji())
             else:
                 if header:
                     self.output.write(header.pop())
                 self.rewrite(batch)
+            shown()
         if header and command in REWRITES:
             self.output.write(header.pop())
         if command == "count":
@@ -457,7 +491,7 @@ class Run:
             self.totals.append((name, emoji, records))
 
     def list(self, batch: Any, name: str) -> None:
-        items = Items(self.call("emoji_list", batch, False))
+        items = Items(batch.result)
         strings = items.strings
         row = 0
         with_name = self.args.with_filename
@@ -475,9 +509,7 @@ class Run:
 
     def rewrite(self, batch: Any) -> None:
         if isinstance(batch, TextBatch):
-            # A row a line: the rewrites read a row only between its first and last character
-            # beyond ASCII, so a line of ASCII costs its length check alone.
-            column = self.call(self.function, batch, False, **self.options)
+            column = batch.result
             if len(batch.segments) == 1:
                 self.output.write(Strings(result(column)).whole())
                 return
@@ -495,7 +527,7 @@ class Run:
             self.parquet_rewrite(batch)
             return
         records = batch.records
-        strings = Strings(result(self.call(self.function, batch, False, **self.options)))
+        strings = Strings(result(batch.result))
         shape = _inputs.CsvShape() if self.args.kind == "csv" else None
         out = []
         for row, raw in enumerate(records.raw):
@@ -517,7 +549,7 @@ class Run:
         import pyarrow as pa  # type: ignore[import-not-found, unused-ignore]
         import pyarrow.parquet as pq  # type: ignore[import-not-found, unused-ignore]
 
-        column = self.call(self.function, batch, False, **self.options)
+        column = batch.result
         table = batch.table
         index = table.schema.get_field_index(self.args.column)
         table = table.set_column(index, self.args.column, pa.array(column))
@@ -745,13 +777,10 @@ def run_input(run: Run, args: argparse.Namespace, name: str, bar: Any, before: i
         else:
             batches = text_batches(name, stream)
 
-    def shown(items: Iterator[Any]) -> Iterator[Any]:
-        for item in items:
-            yield item
-            if bar is not None and counted is not None:
-                bar.update(before + counted.done - bar.n)
+    def shown() -> None:
+        if bar is not None and counted is not None:
+            bar.update(before + counted.done - bar.n)
 
-    run.input(name, shown(prefetched(batches)), header)
-    if bar is not None and counted is not None:
-        bar.update(before + counted.done - bar.n)
+    run.input(name, batches, header, shown)
+    shown()
     return counted.done if counted is not None else (size or 0)
