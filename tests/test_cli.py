@@ -225,6 +225,9 @@ def test_invalid_utf8(capsysbinary, tmp_path):
     status, out, _ = run(capsysbinary, "demojize", "--errors", "skip", str(path))
     assert out == b"ok :grinning_face:\nbad \xff here \xf0\x9f\x91\x8d\nfine :thumbs_up:\n"
     assert run(capsysbinary, "count", "--errors", "skip", str(path))[1] == b"2\n"
+    alone = tmp_path / "alone.txt"
+    alone.write_bytes(b"\xff \xf0\x9f\x91\x8d\n")
+    assert run(capsysbinary, "demojize", "--errors", "skip", str(alone))[1] == alone.read_bytes()
     status, out, _ = run(capsysbinary, "demojize", "--errors", "replace", str(path))
     assert out.decode() == "ok :grinning_face:\nbad \ufffd here :thumbs_up:\nfine :thumbs_up:\n"
 

@@ -103,11 +103,12 @@ class Items:
 class TextBatch:
     """A block of whole lines of plain text, the first being line `first`."""
 
-    def __init__(self, name: str, block: bytes, first: int) -> None:
+    def __init__(self, name: str, block: bytes | bytearray, first: int) -> None:
         self.name, self.block, self.first = name, block, first
+        self.result: Any = None  # of the column function
         self.lines = block.count(b"\n") + (0 if block.endswith(b"\n") or not block else 1)
         # Runs of the block: (bytes, worked on); a skipped invalid line is passed through as it is.
-        self.segments = [(block, True)]
+        self.segments: list[tuple[bytes | bytearray, bool]] = [(block, True)]
 
     def repair(self, errors: str) -> bool:
         """After a column function refused the block: finds its invalid lines and deals with them;
@@ -127,7 +128,7 @@ class TextBatch:
             self.block = b"".join(lines)
             self.segments = [(self.block, True)]
             return True
-        segments: list[tuple[bytes, bool]] = []
+        segments: list[tuple[bytes | bytearray, bool]] = []
         run: list[bytes] = []
         for index, line in enumerate(lines):
             if index in bad:
@@ -156,6 +157,7 @@ class RecordBatch:
 
     def __init__(self, name: str, records: _inputs.Records) -> None:
         self.name, self.records = name, records
+        self.result: Any = None
 
     def repair(self, errors: str) -> bool:
         return False
@@ -172,6 +174,7 @@ class ArrowBatch:
 
     def __init__(self, name: str, column: Any, first: int, table: Any) -> None:
         self.name, self.column, self.first, self.table = name, column, first, table
+        self.result: Any = None
 
     def repair(self, errors: str) -> bool:
         return False
@@ -510,10 +513,10 @@ class Run:
     def rewrite(self, batch: Any) -> None:
         if isinstance(batch, TextBatch):
             column = batch.result
-            if len(batch.segments) == 1:
+            if batch.segments == [(batch.block, True)]:
                 self.output.write(Strings(result(column)).whole())
                 return
-            pieces = []
+            pieces: list[bytes | bytearray] = []
             for segment, worked in batch.segments:
                 if worked:
                     rows = _columns.TextRows(segment).__arrow_c_array__()
