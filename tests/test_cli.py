@@ -236,9 +236,13 @@ def test_bad_arguments(capsysbinary, text_file):
     status, _, err = run(capsysbinary, "demojize", "--language", "xx", str(text_file))
     assert status == 2
     assert err.startswith("emoji-scan: ")
-    with pytest.raises(SystemExit) as exit:
-        cli.main(["frobnicate"])
-    assert exit.value.code == 2
+    status, _, err = run(capsysbinary, "demojize", str(text_file), "-o", str(text_file))
+    assert (status, err) == (2, f"emoji-scan: {text_file} is an input too: it would be overwritten\n")
+    assert text_file.read_bytes() == TEXT_BYTES
+    for wrong in (["frobnicate"], ["count", "--input-format", "jsonl", str(text_file)]):
+        with pytest.raises(SystemExit) as exit:
+            cli.main(wrong)
+        assert exit.value.code == 2
 
 
 def test_long_lines_are_never_split(capsysbinary, monkeypatch, tmp_path):

@@ -145,7 +145,14 @@ class TextBatch:
         self.block = b"".join(line if index not in bad else b"\n" for index, line in enumerate(lines))
         return True
 
+    def prepare(self, grouped: bool) -> None:
+        """Finds the rows ahead, on the reading thread, while the block before is worked on."""
+        self.prepared = (grouped, self.block, self.rows(grouped))
+
     def rows(self, grouped: bool) -> Any:
+        prepared = getattr(self, "prepared", None)
+        if prepared is not None and prepared[0] == grouped and prepared[1] is self.block:
+            return prepared[2]
         return _columns.TextRows(self.block, group=_inputs.GROUP_BYTES if grouped else 0)
 
     def line_of(self, row: int) -> int:
@@ -186,10 +193,11 @@ class ArrowBatch:
         return self.first + row
 
 
-def text_batches(name: str, stream: BinaryIO) -> Iterator[TextBatch]:
+def text_batches(name: str, stream: BinaryIO, grouped: bool) -> Iterator[TextBatch]:
     first = 1
     for block in _inputs.blocks(stream, name):
         batch = TextBatch(name, block, first)
+        batch.prepare(grouped)
         first += batch.lines
         yield batch
 
@@ -657,7 +665,7 @@ def parser() -> argparse.ArgumentParser:
     top_parser.add_argument("--format", choices=("table", "json", "csv"), help="table (default), JSON Lines or CSV")
     top_parser.add_argument("-n", "--limit", type=int, default=10, help="how many (default 10; 0: all)")
     names = argparse.ArgumentParser(add_help=False)
-    names.add_argument("--language", default="en", help=f"of the names: {', '.join(_scan.LANGUAGES)}")
+    names.add_argument("--language", default="en", help=f"of the names: {', '.join(_scan.LANGUAGES)} or alias")
     names.add_argument("--delimiters", nargs=2, default=[":", ":"], metavar=("OPEN", "CLOSE"), help="around names")
     commands.add_parser("demojize", parents=[common, names], help="each emoji into its name (:thumbs_up:)")
     emojize = commands.add_parser("emojize", parents=[common, names], help="each name into its emoji")
@@ -681,7 +689,12 @@ def _progress(args: argparse.Namespace, sizes: list[int | None]) -> Any:
 
 
 def main(argv: list[str] | None = None) -> int:
-    args = parser().parse_args(argv)
+    command_line = parser()
+    args = command_line.parse_args(argv)
+    if args.input_format == "jsonl" and not args.field:
+        command_line.error("JSON Lines input needs --field")
+    if args.input_format in ("csv", "parquet") and not args.column:
+        command_line.error(f"{args.input_format} input needs --column")
     args.inputs = args.inputs or ["-"]
     args.with_filename = getattr(args, "with_filename", False)
     args.unique = getattr(args, "unique", False)
@@ -703,6 +716,11 @@ def main(argv: list[str] | None = None) -> int:
     signal.signal(signal.SIGINT, interrupt)
     try:
         inputs = _inputs.expand(args.inputs)
+        if args.output not in (None, "-") and os.path.exists(args.output):
+            for name, _ in inputs:
+                if name != "-" and os.path.exists(name) and os.path.samefile(name, args.output):
+                    print(f"emoji-scan: {args.output} is an input too: it would be overwritten", file=sys.stderr)
+                    return 2
         args.with_filename = args.with_filename or len(inputs) > 1
         sizes: list[int | None] = []
         for name, problem in inputs:
@@ -778,7 +796,7 @@ def run_input(run: Run, args: argparse.Namespace, name: str, bar: Any, before: i
         elif kind == "csv":
             batches = csv_batches(name, stream, args.column, args.errors, header)
         else:
-            batches = text_batches(name, stream)
+            batches = text_batches(name, stream, args.command in ("count", "distinct", "top"))
 
     def shown() -> None:
         if bar is not None and counted is not None:
