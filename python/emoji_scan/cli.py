@@ -395,6 +395,8 @@ class Table:
 
 
 class Run:
+    """One command over its inputs: the work of each batch, and what it adds up to."""
+
     def __init__(self, args: argparse.Namespace, output: Output) -> None:
         self.args, self.output = args, output
         # The jobs work on a batch each, a thread each: that scales better than the column
