@@ -327,6 +327,7 @@ class Output:
 
     def __init__(self, path: str | None) -> None:
         self.path = path
+        self.bar: Any = None  # the progress bar, when the output goes to its terminal
         self.writing = False
         self.interrupted = False
         if path is None or path == "-":
@@ -344,9 +345,15 @@ class Output:
             return
         self.writing = True
         try:
-            self.stream.write(data)
-            if self.stream is sys.stdout.buffer:
-                self.stream.flush()
+            if self.bar is not None:
+                # Output to the bar's terminal: the bar steps aside for it, and comes back.
+                with self.bar.external_write_mode():
+                    self.stream.write(data)
+                    self.stream.flush()
+            else:
+                self.stream.write(data)
+                if self.stream is sys.stdout.buffer:
+                    self.stream.flush()
         finally:
             self.writing = False
         if self.interrupted:
@@ -740,6 +747,8 @@ def main(argv: list[str] | None = None) -> int:
             print(f"emoji-scan: {error}", file=sys.stderr)
             return 2
         bar = _progress(args, sizes)
+        if bar is not None and output.raw is sys.stdout.buffer and sys.stdout.isatty():
+            output.bar = bar
         done = 0
         try:
             for (name, problem), size in zip(inputs, sizes):
@@ -754,10 +763,11 @@ def main(argv: list[str] | None = None) -> int:
                     print(f"emoji-scan: {error}", file=sys.stderr)
                     if not args.keep_going:
                         break
-            run.finish()
         finally:
             if bar is not None:
                 bar.close()
+                output.bar = None
+        run.finish()
         output.close()
         return status
     except KeyboardInterrupt:
