@@ -722,7 +722,10 @@ def main(argv: list[str] | None = None) -> int:
         else:
             raise KeyboardInterrupt
 
-    signal.signal(signal.SIGINT, interrupt)
+    # Signal handlers are the main thread's; main() called on another has Python's own.
+    on_main_thread = threading.current_thread() is threading.main_thread()
+    if on_main_thread:
+        signal.signal(signal.SIGINT, interrupt)
     try:
         inputs = _inputs.expand(args.inputs)
         if args.output not in (None, "-") and os.path.exists(args.output):
@@ -783,7 +786,8 @@ def main(argv: list[str] | None = None) -> int:
         os.dup2(devnull, sys.stdout.fileno())
         return 141
     finally:
-        signal.signal(signal.SIGINT, previous)
+        if on_main_thread:
+            signal.signal(signal.SIGINT, previous)
 
 
 def run_input(run: Run, args: argparse.Namespace, name: str, bar: Any, before: int, size: int | None) -> int:
