@@ -315,3 +315,20 @@ def test_text_rows_from_offsets():
         _columns.TextRows(b"abc", offsets=array("q", [2, 1]))
     with pytest.raises(TypeError, match="int64"):
         _columns.TextRows(b"abc", offsets=array("i", [0, 1]))
+
+
+def test_zst_without_its_reader_names_the_extra(capsysbinary, monkeypatch, tmp_path):
+    try:
+        from compression import zstd  # noqa: F401
+
+        pytest.skip("this Python reads .zst itself")
+    except ImportError:
+        pass
+    monkeypatch.setitem(sys.modules, "zstandard", None)
+    path = tmp_path / "chat.txt.zst"
+    path.write_bytes(b"\x28\xb5\x2f\xfd")
+    status, _, err = run(capsysbinary, "count", str(path))
+    assert (status, err) == (
+        2,
+        f"emoji-scan: {path}: reading .zst needs Python 3.14 or the zstandard package: pip install 'emoji-scan[cli]'\n",
+    )

@@ -142,7 +142,10 @@ def open_input(name: str) -> tuple[BinaryIO, Counted]:
     if name == "-":
         head = buffered.peek(6)
         compression = next((kind for magic, kind in MAGIC.items() if head.startswith(magic)), "")
-    return decompressed(buffered, compression), counted  # type: ignore[arg-type]
+    try:
+        return decompressed(buffered, compression), counted  # type: ignore[arg-type]
+    except InputError as error:
+        raise InputError(f"{name}: {error}") from None
 
 
 def blocks(stream: BinaryIO, name: str) -> Iterator[bytearray]:
@@ -223,7 +226,7 @@ class Records:
         return _columns.TextRows(b"".join(encoded), offsets=offsets)
 
 
-def _decode(line: bytes, where: str, errors: str) -> str | None:
+def decode_record(line: bytes, where: str, errors: str) -> str | None:
     """The str of a record, or None when it is skipped; strict raises naming it."""
     try:
         return line.decode()
@@ -280,7 +283,7 @@ def json_records(lines: list[bytes], first: int, name: str, field: str, errors: 
         number = first + index
         records.lines.append(number)
         where = f"{name}:{number}"
-        text = _decode(line, where, errors)
+        text = decode_record(line, where, errors)
         found = None
         problem = None
         if text is not None and text.strip():

@@ -226,7 +226,7 @@ def csv_batches(name: str, stream: BinaryIO, column: str, errors: str, header_ou
     size = 0
     for number, raw in records:
         where = f"{name}:{number}"
-        text = _inputs._decode(raw, where, errors)
+        text = _inputs.decode_record(raw, where, errors)
         if index is None:
             if text is None:
                 raise InputError(f"{where}: the header is not valid UTF-8")
