@@ -16,6 +16,7 @@
 #include "columns/module/column_guard.hpp"
 #include "columns/module/column_object.hpp"
 #include "columns/module/python_rows.hpp"
+#include "columns/module/text_rows.hpp"
 #include "columns/row_operations.hpp"
 #include "columns/string_chunk.hpp"
 
@@ -28,6 +29,7 @@ struct ModuleState {
     PyObject* column_type;          // of a result of one chunk
     PyObject* chunked_column_type;  // of any other
     PyObject* replace_emoji;        // _scan.replace_emoji, for a callable's rows
+    PyObject* arrow_buffer_type;    // of the buffers that arrow_buffers shows
 };
 
 ModuleState& state_of(PyObject* module) { return *static_cast<ModuleState*>(PyModule_GetState(module)); }
@@ -422,6 +424,8 @@ PyObject* replace_emoji(PyObject* module, PyObject* args, PyObject* kwargs) {
     });
 }
 
+PyObject* buffers(PyObject* module, PyObject* pair) { return arrow_buffers(state_of(module).arrow_buffer_type, pair); }
+
 PyObject* cores(PyObject*, PyObject*) { return PyLong_FromSize_t(available_cores()); }
 
 #define SCAN_COLUMN_FUNCTION(name, doc) \
@@ -440,6 +444,9 @@ PyMethodDef functions[] = {
     SCAN_COLUMN_FUNCTION(get_emoji_by_name, "get_emoji_by_name over a column."),
     SCAN_COLUMN_FUNCTION(emoji_status, "emoji_status over a column."),
     {"available_cores", cores, METH_NOARGS, "The cores that the process may run on."},
+    {"arrow_buffers", buffers, METH_O,
+     "The buffers of a pair of Arrow schema and array capsules, whose array it takes, read in place: (length, "
+     "offset, null_count, buffers, children)."},
     {nullptr, nullptr, 0, nullptr},
 };
 
@@ -450,6 +457,10 @@ int exec_module(PyObject* module) {
     state.chunked_column_type = make_column_type(module, true);
     if (!state.chunked_column_type || PyModule_AddObjectRef(module, "ChunkedColumn", state.chunked_column_type) < 0)
         return -1;
+    PyRef text_rows(make_text_rows_type(module));
+    if (!text_rows || PyModule_AddObjectRef(module, "TextRows", text_rows.get()) < 0) return -1;
+    state.arrow_buffer_type = make_arrow_buffer_type(module);
+    if (!state.arrow_buffer_type) return -1;
     PyRef scan(PyImport_ImportModule("_scan"));
     state.replace_emoji = scan ? PyObject_GetAttrString(scan.get(), "replace_emoji") : nullptr;
     return state.replace_emoji ? 0 : -1;
@@ -461,6 +472,7 @@ int traverse_module(PyObject* module, visitproc visit, void* arg) {
         Py_VISIT(state->column_type);
         Py_VISIT(state->chunked_column_type);
         Py_VISIT(state->replace_emoji);
+        Py_VISIT(state->arrow_buffer_type);
     }
     return 0;
 }
@@ -471,6 +483,7 @@ int clear_module(PyObject* module) {
         Py_CLEAR(state->column_type);
         Py_CLEAR(state->chunked_column_type);
         Py_CLEAR(state->replace_emoji);
+        Py_CLEAR(state->arrow_buffer_type);
     }
     return 0;
 }
