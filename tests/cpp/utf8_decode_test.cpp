@@ -33,9 +33,15 @@ std::optional<std::vector<std::uint32_t>> plain_decode(const Bytes& bytes) {
     std::vector<std::uint32_t> out;
     for (std::size_t i = 0; i < bytes.size();) {
         const unsigned lead = bytes[i];
-        std::size_t length = lead < 0x80 ? 1 : lead >= 0xC0 && lead < 0xE0 ? 2 : lead >= 0xE0 && lead < 0xF0 ? 3
-                                           : lead >= 0xF0 && lead < 0xF8   ? 4
-                                                                           : 0;
+        std::size_t length = 0;
+        if (lead < 0x80)
+            length = 1;
+        else if (lead >= 0xC0 && lead < 0xE0)
+            length = 2;
+        else if (lead >= 0xE0 && lead < 0xF0)
+            length = 3;
+        else if (lead >= 0xF0 && lead < 0xF8)
+            length = 4;
         if (length == 0 || i + length > bytes.size()) return std::nullopt;
         std::uint32_t cp = length == 1 ? lead : lead & (0xFFu >> (length + 1));
         for (std::size_t k = 1; k < length; ++k) {
@@ -129,10 +135,10 @@ void check_on(const char* block, const Bytes& text, const std::string& where) {
     scan::test::check(kernels::ascii_suffix_start<Block>(at, size) == plain_ascii_suffix_start(text),
                       where + ": ascii_suffix_start on the " + block + " block");
     for (Stops stops : {Stops::emoji, Stops::selectors_too})
-        scan::test::check(
-            kernels::valid_until<Block>(at, size, [stops](unsigned char b) { return kernels::is_stop_lead(b, stops); }) ==
-                plain_valid_until(text, stops),
-            where + ": valid_until on the " + block + " block");
+        scan::test::check(kernels::valid_until<Block>(
+                              at, size, [stops](unsigned char b) { return kernels::is_stop_lead(b, stops); }) ==
+                              plain_valid_until(text, stops),
+                          where + ": valid_until on the " + block + " block");
     std::vector<std::uint32_t> out(size);
     std::uint32_t largest = 1234;
     const std::optional<std::size_t> count = kernels::decode_utf8<Block>(at, size, out.data(), largest);

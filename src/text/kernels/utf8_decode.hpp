@@ -31,12 +31,12 @@ inline std::uint64_t high_bits(const unsigned char* at) {
 // in memory order, whatever the machine's byte order.
 inline std::size_t first_high(std::uint64_t bits) {
     return static_cast<std::size_t>(std::endian::native == std::endian::little ? std::countr_zero(bits)
-                                                                                : std::countl_zero(bits)) /
+                                                                               : std::countl_zero(bits)) /
            8;
 }
 inline std::size_t last_high(std::uint64_t bits) {
     return 7 - static_cast<std::size_t>(std::endian::native == std::endian::little ? std::countl_zero(bits)
-                                                                                    : std::countr_zero(bits)) /
+                                                                                   : std::countr_zero(bits)) /
                    8;
 }
 
@@ -96,7 +96,8 @@ std::size_t ascii_suffix_start(const unsigned char* at, std::size_t size) {
     if (end >= kLanes) {
         const std::size_t half = kLanes / 2;
         const std::size_t in_high_half = utf8_words::after_last_high_byte(at + end - half, half);
-        return in_high_half ? end - half + in_high_half : end - kLanes + utf8_words::after_last_high_byte(at + end - kLanes, half);
+        return in_high_half ? end - half + in_high_half
+                            : end - kLanes + utf8_words::after_last_high_byte(at + end - kLanes, half);
     }
     return utf8_words::after_last_high_byte(at, end);
 }
