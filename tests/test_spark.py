@@ -2,7 +2,9 @@
 ``pandas_udf``, give what one process gives for the whole column."""
 
 import os
+import re
 import shutil
+import subprocess
 import sys
 
 import pytest
@@ -32,15 +34,24 @@ SPARK_TYPES = {
 }
 
 
-def java():
+def java_release():
+    """The major release of the Java runtime that pyspark would start (JAVA_HOME's, else the one
+    on PATH), or None where there is none."""
     home = os.environ.get("JAVA_HOME")
-    return shutil.which("java", path=os.path.join(home, "bin") if home else None)
+    java = shutil.which("java", path=os.path.join(home, "bin") if home else None)
+    if java is None:
+        return None
+    banner = subprocess.run([java, "-version"], capture_output=True, text=True, timeout=60).stderr
+    found = re.search(r'version "(?:1\.)?(\d+)', banner)
+    return int(found.group(1)) if found else None
 
 
-if java() is None:
+RELEASE = java_release()
+if RELEASE is None or RELEASE < 17:
     pytest.skip(
-        "no Java runtime (java on PATH or in JAVA_HOME): pyspark needs Java 17 or newer; on Debian, "
-        "apt-get install openjdk-17-jre-headless (tools/run-tests installs it when run as root)",
+        f"pyspark needs a Java runtime of release 17 or newer, and {'none' if RELEASE is None else RELEASE} is "
+        "here (java in JAVA_HOME or on PATH); on Debian: apt-get install openjdk-17-jre-headless, which "
+        "tools/run-tests does when run as root",
         allow_module_level=True,
     )
 
@@ -95,7 +106,7 @@ def by_id(rows):
 
 def test_every_function_in_map_in_arrow_is_one_process(spark, dataset, texts):
     frame = spark.read.parquet(dataset)
-    assert frame.rdd.getNumPartitions() >= 2
+    assert spark.sparkContext.defaultParallelism == 2 and frame.rdd.getNumPartitions() >= 2
     schema = ", ".join(
         ["id long", *(f"{field(call)} {SPARK_TYPES.get(call.name, 'string')}" for call in TYPICAL_CALLS)]
     )
