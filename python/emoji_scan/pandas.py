@@ -23,6 +23,9 @@ row.
 
 ``threads`` is that of the column functions (None: as many as pay, 1: the calling thread only);
 ``errors`` ("null" or "raise") decides what a row that ``status`` or ``version`` refuses gives.
+
+mypy does not see accessors that are registered at run time: where a script is type-checked,
+``EmojiAccessor(series).count()`` is ``series.emoji.count()``, with its types.
 """
 
 from typing import Any
