@@ -56,8 +56,9 @@ class EmojiMethods(Generic[_Result]):
 
     def replace(self, replace: str | Callable[[str], str] | None = None, *, threads: int | None = None) -> _Result:
         """Each row with every emoji replaced by ``replace``: a str (None, the default, deletes
-        them) or a callable that is given each emoji and returns its replacement, called on the
-        calling thread in row order, as `emoji_scan.columns.replace_emoji` calls it."""
+        them) or a callable that is given each emoji and returns its replacement, as
+        `emoji_scan.columns.replace_emoji` calls it: in row order within the column it is given
+        (for a polars expression, each batch, which polars may run in any order)."""
         return self._run("replace_emoji", replace=replace, threads=threads)
 
     def is_emoji(self, *, threads: int | None = None) -> _Result:
