@@ -78,3 +78,22 @@ def test_the_reference_describes_every_function():
     described = set(re.findall(r"`(\w+)\(", reference))
     functions = [n for n in _scan.__all__ if callable(getattr(_scan, n))]
     assert [f for f in functions if f not in described] == []
+
+
+def code_lines(text):
+    """The lines of code, without their indentation, comments and blank lines."""
+    lines = (line.partition("  # ")[0].strip() for line in text.splitlines())
+    return [line for line in lines if line and not line.startswith("#")]
+
+
+def test_the_recipes_are_parts_of_their_examples():
+    # Each `py` block (not run here: it needs its engine) starts with the example it is part of,
+    # which the engine tests run, and holds lines of it in their order.
+    blocks = re.findall(
+        r"^```py\n# (examples/\S+), in part\n(.*?)^```", README.read_text(encoding="utf-8"), re.S | re.M
+    )
+    assert len(blocks) == 2
+    for path, block in blocks:
+        lines = iter(code_lines((README.parent / path).read_text(encoding="utf-8")))
+        missing = [line for line in code_lines(block) if not any(line == other for other in lines)]
+        assert missing == [], f"the README's part of {path} has lines that it lacks, or in another order"

@@ -15,6 +15,7 @@ import sysconfig
 import textwrap
 
 import pytest
+from column_support import library
 
 pytestmark = pytest.mark.installed
 
@@ -222,3 +223,42 @@ def test_a_users_script_of_the_package_type_checks_with_pyright(tmp_path):
 def test_pyright_rejects_the_mistakes(tmp_path):
     errors = pyright(tmp_path, "\n".join(["import emoji_scan"] + PACKAGE_MISTAKES))
     assert sorted(errors) == list(range(2, 2 + len(PACKAGE_MISTAKES))), errors
+
+
+# The classes of the .emoji namespaces, which a type-checked script names where mypy cannot see
+# the attributes that pandas and polars register at run time.
+NAMESPACE_SCRIPT = """
+import polars as pl
+import emoji_scan.pandas
+from emoji_scan.polars import EmojiExpr, EmojiSeries
+
+counts: pl.Expr = EmojiExpr(pl.col("text")).count(unique=True, threads=2)
+names: pl.Series = EmojiSeries(pl.Series(["\U0001f44d"])).demojize(language="fr", delimiters=("<", ">"))
+versions: pl.Expr = EmojiExpr(pl.col("text")).version(errors="raise")
+print(counts, names, versions, emoji_scan.pandas.EmojiAccessor)
+"""
+NAMESPACE_MISTAKES = [
+    ('EmojiExpr(pl.col("text")).count(unique="yes")', 'incompatible type "str"'),
+    ('EmojiExpr(pl.col("text")).status(errors="ignore")', 'incompatible type "Literal'),
+    ('EmojiSeries(pl.Series(["x"])).emojize(variant="text")', 'incompatible type "Literal'),
+    ('wrong: pl.Series = EmojiExpr(pl.col("text")).count()', "Incompatible types in assignment"),
+]
+
+
+def test_a_script_with_the_namespaces_type_checks(tmp_path):
+    library("polars")
+    library("pandas")
+    result = mypy(tmp_path, NAMESPACE_SCRIPT)
+    assert result.returncode == 0, result.stdout + result.stderr
+
+
+def test_namespace_mistakes_are_rejected(tmp_path):
+    library("polars")
+    preamble = "import polars as pl\nfrom emoji_scan.polars import EmojiExpr, EmojiSeries\n"
+    result = mypy(tmp_path, preamble + "\n".join(line for line, _ in NAMESPACE_MISTAKES))
+    assert result.returncode == 1, result.stdout + result.stderr
+    report = result.stdout.splitlines()
+    # After the two lines that mypy() puts first and the two of the preamble.
+    for number, (line, words) in enumerate(NAMESPACE_MISTAKES, start=5):
+        messages = [m for m in report if m.startswith(f"user_script.py:{number}:")]
+        assert any(words in m for m in messages), (line, messages, result.stdout)
