@@ -26,6 +26,13 @@ void Bytes::append(const void* data, std::size_t size) {
     size_ += size;
 }
 
+std::size_t Bytes::claim(std::size_t size) {
+    reserve(size_ + size);
+    const std::size_t at = size_;
+    size_ += size;
+    return at;
+}
+
 unsigned char* Bytes::extend(std::size_t size) {
     reserve(size_ + size);
     unsigned char* at = data_ + size_;
@@ -39,11 +46,22 @@ const unsigned char* Bytes::data() const {
     return data_ ? data_ : reinterpret_cast<const unsigned char*>(empty);
 }
 
-ChunkOutput::ChunkOutput(OutputType type, std::size_t rows) : type_(type) {
+ChunkOutput::ChunkOutput(OutputType type, std::size_t rows, std::size_t input_bytes) : type_(type) {
     validity_.extend(rows / 8 + 1);  // zeroed: every row null until appended
     if (type.kind == OutputKind::boolean) values_.extend(rows / 8 + 1);
     const std::int64_t zero = 0;
     const std::size_t offset_width = type.large ? 8 : 4;
+    // The buffers are made as large as the result will be, or likely be, at
+    // once: growing one while the blocks are joined would copy it.
+    switch (type.kind) {
+        case OutputKind::int64:
+        case OutputKind::float64: values_.reserve(rows * 8); break;
+        case OutputKind::string:
+            values_.reserve((rows + 1) * offset_width);
+            string_data_.reserve(input_bytes + input_bytes / 4);
+            break;
+        default: break;
+    }
     switch (type.kind) {
         case OutputKind::string: values_.append(&zero, offset_width); break;
         case OutputKind::string_list:
@@ -55,65 +73,119 @@ ChunkOutput::ChunkOutput(OutputType type, std::size_t rows) : type_(type) {
     }
 }
 
-template <class Offset>
-bool ChunkOutput::append_ends(Bytes& offsets, const std::vector<std::int64_t>& ends, std::size_t from,
-                              std::size_t count, std::int64_t base) {
-    if (count == 0) return true;
-    if (base + ends[from + count - 1] > std::numeric_limits<Offset>::max()) return false;
-    auto* out = reinterpret_cast<Offset*>(offsets.extend(count * sizeof(Offset)));
-    for (std::size_t i = 0; i < count; ++i) out[i] = static_cast<Offset>(base + ends[from + i]);
+bool ChunkOutput::offsets_hold(std::int64_t offset) const {
+    return type_.large || offset <= std::numeric_limits<std::int32_t>::max();
+}
+
+void ChunkOutput::write_offsets(Bytes& offsets, std::size_t at, const std::vector<std::int64_t>& ends,
+                                std::int64_t base) {
+    if (type_.large) {
+        auto* out = reinterpret_cast<std::int64_t*>(offsets.data() + at);
+        for (std::size_t i = 0; i < ends.size(); ++i) out[i] = base + ends[i];
+    } else {
+        auto* out = reinterpret_cast<std::int32_t*>(offsets.data() + at);
+        for (std::size_t i = 0; i < ends.size(); ++i) out[i] = static_cast<std::int32_t>(base + ends[i]);
+    }
+}
+
+bool ChunkOutput::fits(const RowResults& block) const {
+    const std::size_t rows = block.size(), width = offset_width();
+    switch (type_.kind) {
+        case OutputKind::int64:
+        case OutputKind::float64: return values_.fits(rows * 8);
+        case OutputKind::boolean: return true;
+        case OutputKind::string: return values_.fits(rows * width) && string_data_.fits(block.bytes.size());
+        case OutputKind::string_list:
+        case OutputKind::match_list: {
+            const std::size_t items = block.string_ends.size();
+            return values_.fits(rows * width) && string_offsets_.fits(items * width) &&
+                   string_data_.fits(block.bytes.size()) &&
+                   (type_.kind == OutputKind::string_list || (starts_.fits(items * 8) && ends_.fits(items * 8)));
+        }
+    }
     return true;
 }
 
-bool ChunkOutput::append_ends(Bytes& offsets, const std::vector<std::int64_t>& ends, std::size_t from,
-                              std::size_t count, std::int64_t base) {
-    return type_.large ? append_ends<std::int64_t>(offsets, ends, from, count, base)
-                       : append_ends<std::int32_t>(offsets, ends, from, count, base);
-}
-
-bool ChunkOutput::append(const RowResults& block) {
-    const std::size_t rows = block.size();
+bool ChunkOutput::place(const RowResults& block, Placement& at) {
+    const std::size_t rows = block.size(), width = offset_width();
+    const auto data = static_cast<std::int64_t>(string_data_.size());
+    const auto items = static_cast<std::int64_t>(block.string_ends.size());
+    switch (type_.kind) {
+        case OutputKind::string:
+            if (!offsets_hold(data + static_cast<std::int64_t>(block.bytes.size()))) return false;
+            break;
+        case OutputKind::string_list:
+        case OutputKind::match_list:
+            if (!offsets_hold(items_ + items) || !offsets_hold(data + static_cast<std::int64_t>(block.bytes.size())))
+                return false;
+            break;
+        default: break;
+    }
     unsigned char* validity = validity_.data();
     for (std::size_t i = 0; i < rows; ++i) {
-        const std::int64_t at = length_ + static_cast<std::int64_t>(i);
+        const std::int64_t row = length_ + static_cast<std::int64_t>(i);
         if (block.states[i] == RowState::value)
-            validity[at >> 3] |= static_cast<unsigned char>(1u << (at & 7));
+            validity[row >> 3] |= static_cast<unsigned char>(1u << (row & 7));
         else
             ++null_count_;
     }
     switch (type_.kind) {
-        case OutputKind::int64: values_.append(block.numbers.data(), rows * 8); break;
+        case OutputKind::int64:
+        case OutputKind::float64: at.values_at = values_.claim(rows * 8); break;
         case OutputKind::boolean: {
+            // Bits of neighbouring blocks share bytes: they are set here, in order.
             unsigned char* bits = values_.data();
             for (std::size_t i = 0; i < rows; ++i) {
-                const std::int64_t at = length_ + static_cast<std::int64_t>(i);
-                if (block.numbers[i]) bits[at >> 3] |= static_cast<unsigned char>(1u << (at & 7));
+                const std::int64_t row = length_ + static_cast<std::int64_t>(i);
+                if (block.numbers[i]) bits[row >> 3] |= static_cast<unsigned char>(1u << (row & 7));
             }
             break;
         }
-        case OutputKind::float64: values_.append(block.reals.data(), rows * 8); break;
-        case OutputKind::string: {
-            const auto base = static_cast<std::int64_t>(string_data_.size());
-            if (!append_ends(values_, block.string_ends, 0, rows, base)) return false;
-            string_data_.append(block.bytes.data(), block.bytes.size());
+        case OutputKind::string:
+            at.values_at = values_.claim(rows * width);
+            at.data_at = string_data_.claim(block.bytes.size());
             break;
-        }
         case OutputKind::string_list:
-        case OutputKind::match_list: {
-            const auto base = static_cast<std::int64_t>(string_data_.size());
-            if (!append_ends(values_, block.item_ends, 0, rows, items_)) return false;
-            if (!append_ends(string_offsets_, block.string_ends, 0, block.string_ends.size(), base)) return false;
-            string_data_.append(block.bytes.data(), block.bytes.size());
-            items_ += static_cast<std::int64_t>(block.string_ends.size());
+        case OutputKind::match_list:
+            at.values_at = values_.claim(rows * width);
+            at.string_offsets_at = string_offsets_.claim(static_cast<std::size_t>(items) * width);
+            at.data_at = string_data_.claim(block.bytes.size());
+            at.items = items_;
+            items_ += items;
             if (type_.kind == OutputKind::match_list) {
-                starts_.append(block.starts.data(), block.starts.size() * 8);
-                ends_.append(block.ends.data(), block.ends.size() * 8);
+                at.matches_at = starts_.claim(static_cast<std::size_t>(items) * 8);
+                ends_.claim(static_cast<std::size_t>(items) * 8);
             }
             break;
-        }
     }
     length_ += static_cast<std::int64_t>(rows);
     return true;
+}
+
+void ChunkOutput::write(const RowResults& block, const Placement& at) {
+    const auto copy = [](Bytes& to, std::size_t offset, const void* from, std::size_t size) {
+        if (size) std::memcpy(to.data() + offset, from, size);
+    };
+    const auto data = static_cast<std::int64_t>(at.data_at);
+    switch (type_.kind) {
+        case OutputKind::int64: copy(values_, at.values_at, block.numbers.data(), block.size() * 8); break;
+        case OutputKind::float64: copy(values_, at.values_at, block.reals.data(), block.size() * 8); break;
+        case OutputKind::boolean: break;
+        case OutputKind::string:
+            write_offsets(values_, at.values_at, block.string_ends, data);
+            copy(string_data_, at.data_at, block.bytes.data(), block.bytes.size());
+            break;
+        case OutputKind::string_list:
+        case OutputKind::match_list:
+            write_offsets(values_, at.values_at, block.item_ends, at.items);
+            write_offsets(string_offsets_, at.string_offsets_at, block.string_ends, data);
+            copy(string_data_, at.data_at, block.bytes.data(), block.bytes.size());
+            if (type_.kind == OutputKind::match_list) {
+                copy(starts_, at.matches_at, block.starts.data(), block.starts.size() * 8);
+                copy(ends_, at.matches_at, block.ends.data(), block.ends.size() * 8);
+            }
+            break;
+    }
 }
 
 namespace {

@@ -27,16 +27,20 @@ public:
     ~Bytes();
 
     void append(const void* data, std::size_t size);
+    // size bytes more, not written yet; returns their offset (the data may
+    // move when a later claim grows the block).
+    std::size_t claim(std::size_t size);
+    bool fits(std::size_t size) const { return size_ + size <= capacity_; }
     // size bytes more, zeroed; returns where they start.
     unsigned char* extend(std::size_t size);
     unsigned char* data() { return data_; }
     // Never null, so that every buffer of an export is a real one.
     const unsigned char* data() const;
     std::size_t size() const { return size_; }
-
-private:
+    // Room for capacity bytes in all: pages that are never written cost no memory.
     void reserve(std::size_t capacity);
 
+private:
     unsigned char* data_ = nullptr;
     std::size_t size_ = 0;
     std::size_t capacity_ = 0;
@@ -48,24 +52,45 @@ struct OutputType {
     bool large = false;  // 64-bit offsets
 };
 
-// One chunk of results, built by appending blocks of rows in order.
+// Where a placed block's results go in the buffers of its chunk.
+struct Placement {
+    std::size_t values_at = 0;          // its numbers, reals or (list) offsets
+    std::size_t string_offsets_at = 0;  // lists: its strings' offsets
+    std::size_t data_at = 0;            // its strings' bytes
+    std::int64_t items = 0;             // lists: the items before it
+    std::size_t matches_at = 0;         // match lists: its starts and ends
+};
+
+// One chunk of results, built from blocks of rows in order: each block is
+// placed, in order, and then written, by any thread, beside the writes of
+// other placed blocks, as long as no placing grows a buffer meanwhile.
 class ChunkOutput {
 public:
-    ChunkOutput(OutputType type, std::size_t rows);
+    // rows: the chunk's; input_bytes: the UTF-8 it holds, a guess at the size of a text result.
+    ChunkOutput(OutputType type, std::size_t rows, std::size_t input_bytes);
 
-    // Appends a block's rows, which must be its rows in order; false when the
+    // Whether placing the block grows no buffer.
+    bool fits(const RowResults& block) const;
+    // Places a block's rows, which must be the chunk's next rows: their
+    // validity (and boolean values) now, room for the rest; false when the
     // result outgrows the 32-bit offsets of its type.
-    bool append(const RowResults& block);
+    bool place(const RowResults& block, Placement& at);
+    // Writes a placed block's rows into their room.
+    void write(const RowResults& block, const Placement& at);
+    bool append(const RowResults& block) {
+        Placement at;
+        if (!place(block, at)) return false;
+        write(block, at);
+        return true;
+    }
 
     std::int64_t length() const { return length_; }
     void export_array(ArrowArray* out, std::shared_ptr<const ChunkOutput> self) const;
 
 private:
-    template <class Offset>
-    bool append_ends(Bytes& offsets, const std::vector<std::int64_t>& ends, std::size_t from, std::size_t count,
-                     std::int64_t base);
-    bool append_ends(Bytes& offsets, const std::vector<std::int64_t>& ends, std::size_t from, std::size_t count,
-                     std::int64_t base);
+    std::size_t offset_width() const { return type_.large ? 8 : 4; }
+    bool offsets_hold(std::int64_t offset) const;
+    void write_offsets(Bytes& offsets, std::size_t at, const std::vector<std::int64_t>& ends, std::int64_t base);
 
     OutputType type_;
     std::int64_t length_ = 0;

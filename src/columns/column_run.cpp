@@ -146,6 +146,11 @@ std::vector<std::size_t> block_starts(const ChunkRows& rows) {
     return starts;
 }
 
+// The UTF-8 of the rows, where a text result's size is guessed from it.
+std::size_t text_bytes(const ChunkRows& rows, OutputType type) {
+    return type.kind == OutputKind::string && !rows.indices ? rows.strings->bytes(0, rows.strings->size()) : 0;
+}
+
 // The blocks of a run, handed out in order and joined in order.
 class BlockRun {
 public:
@@ -157,7 +162,7 @@ public:
           values_(values),
           settings_(settings),
           starts_(std::move(starts)),
-          output_(std::make_shared<ChunkOutput>(type, rows.size())) {}
+          output_(std::make_shared<ChunkOutput>(type, rows.size(), text_bytes(rows, type))) {}
 
     // Runs the blocks on threads threads, this one among them.
     ChunkRun run(std::size_t threads, bool release_interpreter) {
@@ -167,6 +172,7 @@ public:
         window_ = std::max<std::size_t>(2 * threads, std::min<std::size_t>(8 * threads, 64));
         slots_.resize(window_);
         done_.assign(window_, false);
+        writing_slot_.assign(window_, false);
         if (release_interpreter) caller_.release();
         std::vector<std::thread> helpers;
         try {
@@ -216,7 +222,10 @@ private:
                 RowResults* results;
                 {
                     std::unique_lock<std::mutex> lock(mutex_);
-                    changed_.wait(lock, [&] { return stopped_ || block < joined_ + window_; });
+                    // The block's slot is free once the block window_ before it is written.
+                    changed_.wait(lock, [&] {
+                        return stopped_ || (block < joined_ + window_ && !writing_slot_[block % window_]);
+                    });
                     if (stopped_) return;
                     results = &slots_[block % window_];
                 }
@@ -243,29 +252,69 @@ private:
             run_strings(*rows_.strings, begin, end, operation_, worker, out, keep_errors, true);
     }
 
-    // Marks a block done and joins every done block that is next in order.
+    // Marks a block done and joins every done block that is next in order:
+    // places them in order, under the lock, then writes them outside it,
+    // beside other threads' writes. A placing that grows a buffer moves it,
+    // so it waits until no write is under way.
     void finish(std::size_t block) {
-        std::lock_guard<std::mutex> lock(mutex_);
+        std::vector<std::pair<std::size_t, Placement>> placed;
+        std::unique_lock<std::mutex> lock(mutex_);
         done_[block % window_] = true;
-        while (!stopped_ && joined_ < starts_.size() - 1 && done_[joined_ % window_]) {
-            RowResults& results = slots_[joined_ % window_];
-            const auto base = static_cast<std::int64_t>(starts_[joined_]);
-            if (results.faulted) {
-                failure_ = RunFailure{RunFailure::What::fault, base + static_cast<std::int64_t>(results.fault.row),
-                                      Error::python_raised(), results.fault.fault};
-                stopped_ = true;
-            } else if (!results.failures.empty()) {
-                auto& [row, error] = results.failures.front();
-                const bool python = error.kind == ErrorKind::python_raised;
-                failure_ = RunFailure{python ? RunFailure::What::python : RunFailure::What::row_error,
-                                      base + static_cast<std::int64_t>(row), std::move(error), RowFault::invalid_utf8};
-                stopped_ = true;
-            } else if (!output_->append(results)) {
-                failure_ = RunFailure{RunFailure::What::overflow, base, Error::python_raised(), RowFault::invalid_utf8};
-                stopped_ = true;
+        for (;;) {
+            bool grow_first = false;
+            while (!stopped_ && joined_ < starts_.size() - 1 && done_[joined_ % window_]) {
+                const std::size_t slot = joined_ % window_;
+                RowResults& results = slots_[slot];
+                const auto base = static_cast<std::int64_t>(starts_[joined_]);
+                if (results.faulted) {
+                    failure_ = RunFailure{RunFailure::What::fault, base + static_cast<std::int64_t>(results.fault.row),
+                                          Error::python_raised(), results.fault.fault};
+                    stopped_ = true;
+                    break;
+                }
+                if (!results.failures.empty()) {
+                    auto& [row, error] = results.failures.front();
+                    const bool python = error.kind == ErrorKind::python_raised;
+                    failure_ =
+                        RunFailure{python ? RunFailure::What::python : RunFailure::What::row_error,
+                                   base + static_cast<std::int64_t>(row), std::move(error), RowFault::invalid_utf8};
+                    stopped_ = true;
+                    break;
+                }
+                if (!output_->fits(results)) {
+                    // This thread's own placed blocks are written first.
+                    if (!placed.empty()) {
+                        grow_first = true;
+                        break;
+                    }
+                    const std::size_t next = joined_;
+                    changed_.wait(lock, [&] { return writing_ == 0 || stopped_; });
+                    if (stopped_) break;
+                    // Another thread may have joined it meanwhile.
+                    if (joined_ != next) continue;
+                }
+                Placement at;
+                if (!output_->place(results, at)) {
+                    failure_ =
+                        RunFailure{RunFailure::What::overflow, base, Error::python_raised(), RowFault::invalid_utf8};
+                    stopped_ = true;
+                    break;
+                }
+                placed.emplace_back(slot, at);
+                writing_slot_[slot] = true;
+                ++writing_;
+                done_[slot] = false;
+                ++joined_;
             }
-            done_[joined_ % window_] = false;
-            ++joined_;
+            if (placed.empty()) break;
+            lock.unlock();
+            for (const auto& [slot, at] : placed) output_->write(slots_[slot], at);
+            lock.lock();
+            for (const auto& [slot, at] : placed) writing_slot_[slot] = false;
+            writing_ -= placed.size();
+            placed.clear();
+            changed_.notify_all();
+            if (!grow_first) break;
         }
         changed_.notify_all();
     }
@@ -289,6 +338,8 @@ private:
     std::condition_variable changed_;
     std::vector<RowResults> slots_;
     std::vector<bool> done_;
+    std::vector<bool> writing_slot_;  // placed, and being written
+    std::size_t writing_ = 0;         // blocks placed and not yet written
     std::size_t window_ = 2;
     std::size_t joined_ = 0;
     bool stopped_ = false;
