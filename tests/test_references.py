@@ -297,12 +297,34 @@ def resident_bytes():
 PAGE_SIZE = os.sysconf("SC_PAGE_SIZE")
 
 
+def _heap_trimmer():
+    try:
+        trim = ctypes.CDLL(None).malloc_trim  # glibc
+    except (AttributeError, OSError):
+        return None
+    trim.argtypes = [ctypes.c_size_t]
+    return trim
+
+
+_malloc_trim = _heap_trimmer()
+
+
+def trim_heap():
+    if _malloc_trim:
+        _malloc_trim(0)
+
+
 def rss_growth(call, times=BIG_CALLS):
+    """Resident bytes gained over the calls. Before each reading the C heap gives its free
+    pages back: what the calls keep must then hold pages of its own, whatever earlier tests
+    left free in the heap, and what they freed holds none."""
     repeat(call, 5)
     settle()
+    trim_heap()
     before = resident_bytes()
     repeat(call, times)
     settle()
+    trim_heap()
     return resident_bytes() - before
 
 
