@@ -220,7 +220,11 @@ def _pandas_str_dtype(pd: Any) -> Any:
 
 
 def _pandas_stream(series: Any) -> Any:
-    """The Arrow stream of a Series: its own export (pandas 3), or pyarrow's reading of it."""
+    """The Arrow stream of a Series: its Arrow-backed array's own data (a call of microseconds,
+    where the Series' export costs a hundred), its own export (pandas 3), or pyarrow's reading of it."""
+    array = series.array
+    if hasattr(type(array), "__arrow_array__") and _has_pyarrow():
+        return _pyarrow().chunked_array(array.__arrow_array__()).__arrow_c_stream__()
     if hasattr(type(series), "__arrow_c_stream__"):
         return series.__arrow_c_stream__()
     pa = _pyarrow()
