@@ -73,6 +73,43 @@ ChunkOutput::ChunkOutput(OutputType type, std::size_t rows, std::size_t input_by
     }
 }
 
+namespace {
+
+// The rows of a block whose bits fill bytes of their own, [whole_from,
+// whole_to); the rows before and after share their bytes with other blocks.
+struct BitSpans {
+    std::size_t whole_from;
+    std::size_t whole_to;
+};
+
+BitSpans bit_spans(std::int64_t first, std::size_t rows) {
+    const auto head = static_cast<std::size_t>((8 - first % 8) % 8);
+    if (head >= rows) return {rows, rows};
+    return {head, head + (rows - head) / 8 * 8};
+}
+
+// Sets bit first + i where set(i), for i in [from, to).
+template <class Set>
+void set_bits(unsigned char* bits, std::int64_t first, std::size_t from, std::size_t to, Set set) {
+    for (std::size_t i = from; i < to; ++i) {
+        const std::int64_t bit = first + static_cast<std::int64_t>(i);
+        if (set(i)) bits[bit >> 3] |= static_cast<unsigned char>(1u << (bit & 7));
+    }
+}
+
+// Writes the bytes that the block's rows fill alone, a byte at a time.
+template <class Set>
+void set_whole_bytes(unsigned char* bits, std::int64_t first, BitSpans spans, Set set) {
+    unsigned char* byte = bits + ((first + static_cast<std::int64_t>(spans.whole_from)) >> 3);
+    for (std::size_t i = spans.whole_from; i < spans.whole_to; i += 8) {
+        unsigned value = 0;
+        for (unsigned k = 0; k < 8; ++k) value |= (set(i + k) ? 1u : 0u) << k;
+        *byte++ = static_cast<unsigned char>(value);
+    }
+}
+
+}  // namespace
+
 bool ChunkOutput::offsets_hold(std::int64_t offset) const {
     return type_.large || offset <= std::numeric_limits<std::int32_t>::max();
 }
@@ -121,26 +158,21 @@ bool ChunkOutput::place(const RowResults& block, Placement& at) {
             break;
         default: break;
     }
-    unsigned char* validity = validity_.data();
-    for (std::size_t i = 0; i < rows; ++i) {
-        const std::int64_t row = length_ + static_cast<std::int64_t>(i);
-        if (block.states[i] == RowState::value)
-            validity[row >> 3] |= static_cast<unsigned char>(1u << (row & 7));
-        else
-            ++null_count_;
+    at.row = length_;
+    null_count_ += static_cast<std::int64_t>(block.nulls);
+    const BitSpans spans = bit_spans(length_, rows);
+    const auto is_value = [&](std::size_t i) { return block.states[i] == RowState::value; };
+    set_bits(validity_.data(), length_, 0, spans.whole_from, is_value);
+    set_bits(validity_.data(), length_, spans.whole_to, rows, is_value);
+    if (type_.kind == OutputKind::boolean) {
+        const auto is_true = [&](std::size_t i) { return block.numbers[i] != 0; };
+        set_bits(values_.data(), length_, 0, spans.whole_from, is_true);
+        set_bits(values_.data(), length_, spans.whole_to, rows, is_true);
     }
     switch (type_.kind) {
         case OutputKind::int64:
         case OutputKind::float64: at.values_at = values_.claim(rows * 8); break;
-        case OutputKind::boolean: {
-            // Bits of neighbouring blocks share bytes: they are set here, in order.
-            unsigned char* bits = values_.data();
-            for (std::size_t i = 0; i < rows; ++i) {
-                const std::int64_t row = length_ + static_cast<std::int64_t>(i);
-                if (block.numbers[i]) bits[row >> 3] |= static_cast<unsigned char>(1u << (row & 7));
-            }
-            break;
-        }
+        case OutputKind::boolean: break;
         case OutputKind::string:
             at.values_at = values_.claim(rows * width);
             at.data_at = string_data_.claim(block.bytes.size());
@@ -167,6 +199,10 @@ void ChunkOutput::write(const RowResults& block, const Placement& at) {
         if (size) std::memcpy(to.data() + offset, from, size);
     };
     const auto data = static_cast<std::int64_t>(at.data_at);
+    const BitSpans spans = bit_spans(at.row, block.size());
+    set_whole_bytes(validity_.data(), at.row, spans, [&](std::size_t i) { return block.states[i] == RowState::value; });
+    if (type_.kind == OutputKind::boolean)
+        set_whole_bytes(values_.data(), at.row, spans, [&](std::size_t i) { return block.numbers[i] != 0; });
     switch (type_.kind) {
         case OutputKind::int64: copy(values_, at.values_at, block.numbers.data(), block.size() * 8); break;
         case OutputKind::float64: copy(values_, at.values_at, block.reals.data(), block.size() * 8); break;

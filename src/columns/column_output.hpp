@@ -54,6 +54,7 @@ struct OutputType {
 
 // Where a placed block's results go in the buffers of its chunk.
 struct Placement {
+    std::int64_t row = 0;               // its first row in the chunk
     std::size_t values_at = 0;          // its numbers, reals or (list) offsets
     std::size_t string_offsets_at = 0;  // lists: its strings' offsets
     std::size_t data_at = 0;            // its strings' bytes
@@ -71,9 +72,10 @@ public:
 
     // Whether placing the block grows no buffer.
     bool fits(const RowResults& block) const;
-    // Places a block's rows, which must be the chunk's next rows: their
-    // validity (and boolean values) now, room for the rest; false when the
-    // result outgrows the 32-bit offsets of its type.
+    // Places a block's rows, which must be the chunk's next rows: the bits
+    // of their validity (and boolean values) in bytes they share with other
+    // blocks now, room for the rest; false when the result outgrows the
+    // 32-bit offsets of its type.
     bool place(const RowResults& block, Placement& at);
     // Writes a placed block's rows into their room.
     void write(const RowResults& block, const Placement& at);

@@ -12,11 +12,13 @@ void RowResults::clear() {
     starts.clear();
     ends.clear();
     failures.clear();
+    nulls = 0;
     faulted = false;
 }
 
 void RowResults::add_null(OutputKind kind) {
     states.push_back(RowState::null);
+    ++nulls;
     switch (kind) {
         case OutputKind::int64:
         case OutputKind::boolean: numbers.push_back(0); break;

@@ -44,6 +44,7 @@ struct RowResults {
     // first row that could not be read. A block that stops at either leaves
     // the rows after it out.
     std::vector<std::pair<std::size_t, Error>> failures;
+    std::size_t nulls = 0;  // rows whose state is not a value
     bool faulted = false;
     FaultAt fault{0, RowFault::invalid_utf8};
 
