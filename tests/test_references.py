@@ -297,6 +297,23 @@ def resident_bytes():
 PAGE_SIZE = os.sysconf("SC_PAGE_SIZE")
 
 
+def _fix_mmap_threshold():
+    """glibc serves a large block from its own mapping, but raises that threshold each time it
+    frees a larger one; a suite that freed big buffers before would then serve the buffers
+    measured here from heap pages already resident (qemu-user keeps even trimmed ones), and a
+    leak would take no new pages. Set, the threshold stays where it starts."""
+    try:
+        mallopt = ctypes.CDLL(None).mallopt  # glibc
+    except (AttributeError, OSError):
+        return
+    mallopt.argtypes = [ctypes.c_int, ctypes.c_int]
+    m_mmap_threshold = -3
+    mallopt(m_mmap_threshold, 128 * 1024)
+
+
+_fix_mmap_threshold()
+
+
 def _heap_trimmer():
     try:
         trim = ctypes.CDLL(None).malloc_trim  # glibc
