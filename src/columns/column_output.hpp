@@ -79,12 +79,6 @@ public:
     bool place(const RowResults& block, Placement& at);
     // Writes a placed block's rows into their room.
     void write(const RowResults& block, const Placement& at);
-    bool append(const RowResults& block) {
-        Placement at;
-        if (!place(block, at)) return false;
-        write(block, at);
-        return true;
-    }
 
     std::int64_t length() const { return length_; }
     void export_array(ArrowArray* out, std::shared_ptr<const ChunkOutput> self) const;

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "binding/py_ref.hpp"
+#include "columns/module/arrow_capsules.hpp"
 #include "columns/module/column_guard.hpp"
 
 namespace scan::columns {
@@ -25,36 +26,6 @@ void column_dealloc(PyObject* self) {
     delete reinterpret_cast<ColumnObject*>(self)->result;
     type->tp_free(self);
     Py_DECREF(type);
-}
-
-void schema_capsule_free(PyObject* capsule) {
-    auto* schema = static_cast<ArrowSchema*>(PyCapsule_GetPointer(capsule, "arrow_schema"));
-    if (!schema) {
-        PyErr_Clear();
-        return;
-    }
-    if (schema->release) schema->release(schema);
-    delete schema;
-}
-
-void array_capsule_free(PyObject* capsule) {
-    auto* array = static_cast<ArrowArray*>(PyCapsule_GetPointer(capsule, "arrow_array"));
-    if (!array) {
-        PyErr_Clear();
-        return;
-    }
-    if (array->release) array->release(array);
-    delete array;
-}
-
-void stream_capsule_free(PyObject* capsule) {
-    auto* stream = static_cast<ArrowArrayStream*>(PyCapsule_GetPointer(capsule, "arrow_array_stream"));
-    if (!stream) {
-        PyErr_Clear();
-        return;
-    }
-    if (stream->release) stream->release(stream);
-    delete stream;
 }
 
 PyObject* schema_capsule(const ColumnResult& result) {

@@ -9,6 +9,7 @@
 
 #include "binding/py_ref.hpp"
 #include "columns/arrow_interface.hpp"
+#include "columns/module/arrow_capsules.hpp"
 #include "columns/module/column_guard.hpp"
 
 namespace scan::columns {
@@ -163,26 +164,6 @@ void array_release(ArrowArray* array) {
     PyGILState_Release(gil);
     delete exported;
     array->release = nullptr;
-}
-
-void schema_capsule_free(PyObject* capsule) {
-    auto* schema = static_cast<ArrowSchema*>(PyCapsule_GetPointer(capsule, "arrow_schema"));
-    if (!schema) {
-        PyErr_Clear();
-        return;
-    }
-    if (schema->release) schema->release(schema);
-    delete schema;
-}
-
-void array_capsule_free(PyObject* capsule) {
-    auto* array = static_cast<ArrowArray*>(PyCapsule_GetPointer(capsule, "arrow_array"));
-    if (!array) {
-        PyErr_Clear();
-        return;
-    }
-    if (array->release) array->release(array);
-    delete array;
 }
 
 PyObject* schema_capsule() {
