@@ -31,7 +31,7 @@ public:
     }
 
     // A new reference to the str of the match, or nullptr with the exception set.
-    template <text::CodeUnit Unit>
+    template <CodeUnit Unit>
     PyObject* get(std::span<const Unit> text, const text::EmojiMatch& match) {
         std::span<const Unit> units = text.subspan(match.start, match.end - match.start);
         if (++made_ <= kUnshared) return str_of_units(units);
@@ -50,7 +50,7 @@ private:
 // The list of {"emoji", "match_start", "match_end"} dictionaries, made at
 // its final length. Whatever has been built is released by the references
 // when a step fails.
-template <text::CodeUnit Unit>
+template <CodeUnit Unit>
 PyObject* match_dictionaries(std::span<const Unit> text, const std::vector<text::EmojiMatch>& matches) {
     if (matches.empty()) return created(PyList_New(0));
     const CachedNames* names = cached_names();
@@ -79,7 +79,7 @@ PyObject* match_dictionaries(std::span<const Unit> text, const std::vector<text:
     return list.release();
 }
 
-template <text::CodeUnit Unit>
+template <CodeUnit Unit>
 PyObject* distinct_texts(std::span<const Unit> text, const std::vector<text::FirstOccurrence>& firsts) {
     PyRef list(created(PyList_New(static_cast<Py_ssize_t>(firsts.size()))));
     if (!list) return nullptr;

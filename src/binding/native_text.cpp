@@ -6,7 +6,7 @@
 #include "binding/errors.hpp"
 #include "binding/results.hpp"
 #include "common/result.hpp"
-#include "text/code_units.hpp"
+#include "text/unit_kernels.hpp"
 
 namespace scan::binding {
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
 
-// Text arguments read in the str's own fixed-width form (text/code_unit.hpp),
+// Text arguments read in the str's own fixed-width form (common/code_unit.hpp),
 // and result strs written directly in the form they need: neither passes
 // through UTF-8, so no call leaves a UTF-8 form on an argument.
 
@@ -14,15 +14,18 @@
 #include "binding/errors.hpp"
 #include "binding/py_ref.hpp"
 #include "binding/results.hpp"
+#include "common/code_unit.hpp"
 #include "common/result.hpp"
-#include "text/code_unit.hpp"
 #include "text/rewrite.hpp"
 
 namespace scan::binding {
 
+static_assert(PyUnicode_1BYTE_KIND == 1 && PyUnicode_2BYTE_KIND == 2 && PyUnicode_4BYTE_KIND == 4,
+              "a str's kind is the width of its unit, which visit_width takes");
+
 struct NativeText {
-    PyObject* str = nullptr;  // borrowed
-    int kind = PyUnicode_1BYTE_KIND;
+    PyObject* str = nullptr;          // borrowed
+    int kind = PyUnicode_1BYTE_KIND;  // the width of a unit in bytes: 1, 2 or 4
     const void* data = nullptr;
     std::size_t length = 0;
     std::uint32_t top = 0x7F;         // the largest code point its form can hold: 0x7F, 0xFF, 0xFFFF or 0x10FFFF
@@ -31,20 +34,12 @@ struct NativeText {
     // Calls operation with the units as a span of the width of the form.
     template <class Operation>
     decltype(auto) visit(Operation operation) const {
-        switch (kind) {
-            case PyUnicode_1BYTE_KIND: return operation(units<std::uint8_t>());
-            case PyUnicode_2BYTE_KIND: return operation(units<std::uint16_t>());
-            default: return operation(units<std::uint32_t>());
-        }
+        return any_units().visit(operation);
     }
-    text::AnyUnits any_units() const {
-        return visit([](auto units) { return text::AnyUnits(units); });
-    }
-
-private:
-    template <text::CodeUnit Unit>
-    std::span<const Unit> units() const {
-        return {static_cast<const Unit*>(data), length};
+    AnyUnits any_units() const {
+        return visit_width(static_cast<std::size_t>(kind), [&]<class Unit>(std::type_identity<Unit>) {
+            return AnyUnits(std::span<const Unit>(static_cast<const Unit*>(data), length));
+        });
     }
 };
 
@@ -83,7 +78,7 @@ bool convert_code_points(PyObject* object, const char* parameter, std::u32string
 PyObject* copy_of_str(PyObject* str);
 
 // A new str of units (code points) of any width, in the narrowest form.
-template <text::CodeUnit Unit>
+template <CodeUnit Unit>
 PyObject* str_of_units(std::span<const Unit> units) {
     constexpr int kind = sizeof(Unit) == 1   ? PyUnicode_1BYTE_KIND
                          : sizeof(Unit) == 2 ? PyUnicode_2BYTE_KIND
@@ -95,11 +90,9 @@ PyObject* str_of_units(std::span<const Unit> units) {
 // that is not yet shared, as a pointer of the width of its form.
 template <class Operation>
 decltype(auto) visit_units(PyObject* str, Operation operation) {
-    switch (PyUnicode_KIND(str)) {
-        case PyUnicode_1BYTE_KIND: return operation(PyUnicode_1BYTE_DATA(str));
-        case PyUnicode_2BYTE_KIND: return operation(PyUnicode_2BYTE_DATA(str));
-        default: return operation(PyUnicode_4BYTE_DATA(str));
-    }
+    return visit_width(PyUnicode_KIND(str), [&]<class Unit>(std::type_identity<Unit>) {
+        return operation(static_cast<Unit*>(PyUnicode_DATA(str)));
+    });
 }
 
 // The sink of text/rewrite.hpp over a result str: a new str, owned until
@@ -120,7 +113,7 @@ public:
         return static_cast<std::size_t>(PyUnicode_GET_LENGTH(str_.get())) == used || resize(used);
     }
 
-    template <text::CodeUnit Out>
+    template <CodeUnit Out>
     Out* units() const {
         return static_cast<Out*>(PyUnicode_DATA(str_.get()));
     }

@@ -20,7 +20,7 @@ class CallableInserter {
 public:
     explicit CallableInserter(PyObject* callable) : callable_(callable) {}
 
-    template <text::CodeUnit Unit>
+    template <CodeUnit Unit>
     Result<text::Insertion> measure(db::EmojiId, std::span<const Unit> emoji) {
         PyRef argument(str_of_units(emoji));
         if (!argument) return Error::python_raised();
@@ -34,16 +34,16 @@ public:
         return text::Insertion{replacement.length, replacement.top};
     }
 
-    template <text::CodeUnit Unit, text::CodeUnit Out>
+    template <CodeUnit Unit, CodeUnit Out>
     Out* write(db::EmojiId, std::span<const Unit>, Out* out) const {
         replacement_.visit([&](auto units) { text::copy_units(units.data(), units.size(), out); });
         return out + replacement_.size();
     }
 
 private:
-    PyObject* callable_;          // borrowed from the call's arguments
-    PyRef result_;                // what the callable last returned
-    text::AnyUnits replacement_;  // a view of result_
+    PyObject* callable_;    // borrowed from the call's arguments
+    PyRef result_;          // what the callable last returned
+    AnyUnits replacement_;  // a view of result_
 };
 
 template <class Inserter>

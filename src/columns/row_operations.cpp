@@ -179,7 +179,7 @@ public:
     explicit ReplaceEmoji(std::u32string replacement)
         : RowOperation(OutputKind::string),
           replacement_(replacement.begin(), replacement.end()),
-          inserter_(text::AnyUnits(std::span<const std::uint32_t>(replacement_))) {}
+          inserter_(AnyUnits(std::span<const std::uint32_t>(replacement_))) {}
     bool ascii_unchanged() const override { return true; }
     std::optional<text::Stops> reads_between_ascii() const override { return text::Stops::selectors_too; }
     void run(const RowText& row, std::string_view bytes, Worker& worker, RowResults& out, std::size_t,

@@ -13,8 +13,8 @@
 #include <string>
 
 #include "columns/utf8_rows.hpp"
-#include "text/code_unit.hpp"
-#include "text/code_units.hpp"
+#include "common/code_unit.hpp"
+#include "text/unit_kernels.hpp"
 
 namespace scan::columns {
 
@@ -48,7 +48,7 @@ public:
         top_ = top;
         return true;
     }
-    template <text::CodeUnit Out>
+    template <CodeUnit Out>
     Out* units() const {
         return reinterpret_cast<Out*>(data_);
     }

@@ -12,11 +12,11 @@ namespace {
 
 using Block = text::simd::NativeBlock;
 
-template <text::CodeUnit Unit>
-text::AnyUnits narrowed(const std::uint32_t* from, std::size_t count, std::vector<Unit>& buffer) {
+template <CodeUnit Unit>
+AnyUnits narrowed(const std::uint32_t* from, std::size_t count, std::vector<Unit>& buffer) {
     if (buffer.size() < count) buffer.resize(count);
     text::kernels::copy_units<Block>(from, count, buffer.data());
-    return text::AnyUnits(std::span<const Unit>(buffer.data(), count));
+    return AnyUnits(std::span<const Unit>(buffer.data(), count));
 }
 
 }  // namespace
@@ -28,7 +28,7 @@ bool RowDecoder::decode(std::string_view bytes, RowText& out, std::optional<text
     out.skipped = 0;
     out.tail = 0;
     if (ascii == size) {
-        out.units = text::AnyUnits(std::span<const std::uint8_t>(at, size));
+        out.units = AnyUnits(std::span<const std::uint8_t>(at, size));
         out.top = 0x7F;
         return true;
     }
@@ -41,7 +41,7 @@ bool RowDecoder::decode(std::string_view bytes, RowText& out, std::optional<text
             at + ascii, size - ascii, [stops](unsigned char byte) { return text::kernels::is_stop_lead(byte, stops); });
         if (lead == text::kernels::kInvalidUtf8) return false;
         if (lead == size - ascii) {
-            out.units = text::AnyUnits(std::span<const std::uint8_t>(at, 0));
+            out.units = AnyUnits(std::span<const std::uint8_t>(at, 0));
             out.top = 0x7F;
             out.tail = size;
             return true;
@@ -63,18 +63,18 @@ bool RowDecoder::decode(std::string_view bytes, RowText& out, std::optional<text
         text::kernels::decode_utf8<Block>(at + ascii, size - ascii, ucs4_.data() + ascii, largest);
     if (!rest) return false;
     const std::size_t count = ascii + *rest;
-    out.top = text::range_top(largest);
+    out.top = range_top(largest);
     // The interpreter keeps a str in the narrowest form, and so do the rows.
     if (largest <= 0xFF)
         out.units = narrowed(ucs4_.data(), count, latin1_);
     else if (largest <= 0xFFFF)
         out.units = narrowed(ucs4_.data(), count, ucs2_);
     else
-        out.units = text::AnyUnits(std::span<const std::uint32_t>(ucs4_.data(), count));
+        out.units = AnyUnits(std::span<const std::uint32_t>(ucs4_.data(), count));
     return true;
 }
 
-template <text::CodeUnit Unit>
+template <CodeUnit Unit>
 void append_utf8(std::span<const Unit> units, std::uint32_t top, std::string& out) {
     if (top == 0x7F) {
         if constexpr (sizeof(Unit) == 1) {
@@ -112,11 +112,11 @@ void append_utf8(std::span<const Unit> units, std::uint32_t top, std::string& ou
     out.resize(at + static_cast<std::size_t>(to - start));
 }
 
-template void append_utf8(std::span<const std::uint8_t>, std::uint32_t, std::string&);
-template void append_utf8(std::span<const std::uint16_t>, std::uint32_t, std::string&);
-template void append_utf8(std::span<const std::uint32_t>, std::uint32_t, std::string&);
+#define SCAN_INSTANTIATE(Unit) template void append_utf8(std::span<const Unit>, std::uint32_t, std::string&);
+SCAN_FOR_EACH_CODE_UNIT(SCAN_INSTANTIATE)
+#undef SCAN_INSTANTIATE
 
-void append_utf8(const text::AnyUnits& units, std::uint32_t top, std::string& out) {
+void append_utf8(const AnyUnits& units, std::uint32_t top, std::string& out) {
     units.visit([&](auto span) { append_utf8(span, top, out); });
 }
 

@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "text/code_unit.hpp"
+#include "common/code_unit.hpp"
 #include "text/kernels/emoji_starts.hpp"
 
 namespace scan::columns {
@@ -24,7 +24,7 @@ namespace scan::columns {
 // or, where asked, the units between its ASCII start and its ASCII end:
 // skipped code points before them, and tail bytes after them.
 struct RowText {
-    text::AnyUnits units;
+    AnyUnits units;
     std::uint32_t top = 0x7F;
     std::size_t skipped = 0;
     std::size_t tail = 0;
@@ -52,9 +52,9 @@ private:
 };
 
 // Appends the UTF-8 of units, whose code points lie within top.
-template <text::CodeUnit Unit>
+template <CodeUnit Unit>
 void append_utf8(std::span<const Unit> units, std::uint32_t top, std::string& out);
 
-void append_utf8(const text::AnyUnits& units, std::uint32_t top, std::string& out);
+void append_utf8(const AnyUnits& units, std::uint32_t top, std::string& out);
 
 }  // namespace scan::columns

@@ -26,7 +26,7 @@ bool may_be_stored_name(std::size_t code_points) {
 
 }  // namespace
 
-template <TextUnit Unit>
+template <CodeUnit Unit>
 std::optional<EmojiId> lookup_name(std::span<const Unit> name, Language language, std::string& key_buffer) {
     key_buffer.clear();
     if (name.empty() || !may_be_stored_name(name.size())) return std::nullopt;
@@ -64,9 +64,9 @@ std::optional<EmojiId> find_stored_name(std::string_view key, Language language)
     internal_failure("unknown language kind");
 }
 
-template std::optional<EmojiId> lookup_name(std::span<const std::uint8_t>, Language, std::string&);
-template std::optional<EmojiId> lookup_name(std::span<const std::uint16_t>, Language, std::string&);
-template std::optional<EmojiId> lookup_name(std::span<const std::uint32_t>, Language, std::string&);
-template std::optional<EmojiId> lookup_name(std::span<const char32_t>, Language, std::string&);
+#define SCAN_INSTANTIATE(Unit) \
+    template std::optional<EmojiId> lookup_name(std::span<const Unit>, Language, std::string&);
+SCAN_FOR_EACH_CODE_UNIT(SCAN_INSTANTIATE)
+#undef SCAN_INSTANTIATE
 
 }  // namespace scan::db

@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
+#include "common/code_unit.hpp"
 #include "database/emoji_table.hpp"
 #include "database/language.hpp"
-#include "database/text_unit.hpp"
 
 namespace scan::db {
 
@@ -21,7 +21,7 @@ namespace scan::db {
 // gives nothing. A name too long for its NFKC form to be a stored name gives
 // nothing before it is normalised, so a lookup costs at most a few hundred
 // code points of work.
-template <TextUnit Unit>
+template <CodeUnit Unit>
 std::optional<EmojiId> lookup_name(std::span<const Unit> name, Language language, std::string& key_buffer);
 
 // The same for a key already built: a colon, a name that is its own NFKC form

@@ -246,7 +246,7 @@ private:
 
 }  // namespace
 
-template <TextUnit Unit>
+template <CodeUnit Unit>
 void append_nfkc(std::string& out, std::span<const Unit> code_points) {
     Normalizer normalizer(out);
     for (Unit unit : code_points) {
@@ -258,9 +258,8 @@ void append_nfkc(std::string& out, std::span<const Unit> code_points) {
     normalizer.flush();
 }
 
-template void append_nfkc(std::string&, std::span<const std::uint8_t>);
-template void append_nfkc(std::string&, std::span<const std::uint16_t>);
-template void append_nfkc(std::string&, std::span<const std::uint32_t>);
-template void append_nfkc(std::string&, std::span<const char32_t>);
+#define SCAN_INSTANTIATE(Unit) template void append_nfkc(std::string&, std::span<const Unit>);
+SCAN_FOR_EACH_CODE_UNIT(SCAN_INSTANTIATE)
+#undef SCAN_INSTANTIATE
 
 }  // namespace scan::db

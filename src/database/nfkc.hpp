@@ -5,7 +5,7 @@
 #include <span>
 #include <string>
 
-#include "database/text_unit.hpp"
+#include "common/code_unit.hpp"
 
 namespace scan::db {
 
@@ -13,7 +13,7 @@ namespace scan::db {
 // UTF-8. Runs in time linear in the text, however long its runs of combining
 // marks; it allocates nothing but the growth of out, except for a run of more
 // than a few dozen characters that compose or reorder together.
-template <TextUnit Unit>
+template <CodeUnit Unit>
 void append_nfkc(std::string& out, std::span<const Unit> code_points);
 
 }  // namespace scan::db

@@ -4,7 +4,7 @@
 
 namespace scan::db {
 
-template <TextUnit Unit>
+template <CodeUnit Unit>
 std::optional<EmojiId> match_exact(std::span<const Unit> text) {
     if (text.empty() || text.size() > trie_walk::kDepth) return std::nullopt;
     std::int32_t node = 0;
@@ -17,9 +17,8 @@ std::optional<EmojiId> match_exact(std::span<const Unit> text) {
     return checked_id(static_cast<std::uint64_t>(terminal));
 }
 
-template std::optional<EmojiId> match_exact(std::span<const std::uint8_t>);
-template std::optional<EmojiId> match_exact(std::span<const std::uint16_t>);
-template std::optional<EmojiId> match_exact(std::span<const std::uint32_t>);
-template std::optional<EmojiId> match_exact(std::span<const char32_t>);
+#define SCAN_INSTANTIATE(Unit) template std::optional<EmojiId> match_exact(std::span<const Unit>);
+SCAN_FOR_EACH_CODE_UNIT(SCAN_INSTANTIATE)
+#undef SCAN_INSTANTIATE
 
 }  // namespace scan::db

@@ -12,11 +12,11 @@
 #include <optional>
 #include <span>
 
+#include "common/code_unit.hpp"
 #include "common/platform.hpp"
 #include "common/result.hpp"
 #include "database/emoji_starts.hpp"
 #include "database/emoji_table.hpp"
-#include "database/text_unit.hpp"
 
 namespace scan::db {
 
@@ -26,22 +26,22 @@ struct TrieMatch {
 };
 
 // The record whose sequence is the whole text.
-template <TextUnit Unit>
+template <CodeUnit Unit>
 std::optional<EmojiId> match_exact(std::span<const Unit> text);
 
 // The longest stored sequence that starts at position pos (at most
 // text.size()). Reads text[pos..] only, and at most as many code points as
 // the longest stored sequence has.
-template <TextUnit Unit>
+template <CodeUnit Unit>
 std::optional<TrieMatch> match_longest_at(std::span<const Unit> text, std::size_t pos);
 
 // The same with length 0 for no match, for the scanner's loop.
-template <TextUnit Unit>
+template <CodeUnit Unit>
 TrieMatch longest_match_at(std::span<const Unit> text, std::size_t pos);
 
 // The same for a pos below text.size() whose code point's root entry is
 // root, with a child: the scanner reads the entry before it walks.
-template <TextUnit Unit>
+template <CodeUnit Unit>
 TrieMatch longest_match_from(std::span<const Unit> text, std::size_t pos, RootEntry root);
 
 }  // namespace scan::db
@@ -51,7 +51,7 @@ TrieMatch longest_match_from(std::span<const Unit> text, std::size_t pos, RootEn
 
 namespace scan::db {
 
-template <TextUnit Unit>
+template <CodeUnit Unit>
 SCAN_ALWAYS_INLINE TrieMatch longest_match_from(std::span<const Unit> text, std::size_t pos, RootEntry root) {
     TrieMatch best{static_cast<EmojiId>(root.terminal()), root.terminal() >= 0 ? 1u : 0u};
     const Unit* data = text.data();
@@ -71,7 +71,7 @@ SCAN_ALWAYS_INLINE TrieMatch longest_match_from(std::span<const Unit> text, std:
     return best;
 }
 
-template <TextUnit Unit>
+template <CodeUnit Unit>
 SCAN_ALWAYS_INLINE TrieMatch longest_match_at(std::span<const Unit> text, std::size_t pos) {
     if (pos >= text.size()) {
         if (pos > text.size()) internal_failure("match position past the end of the text");
@@ -82,7 +82,7 @@ SCAN_ALWAYS_INLINE TrieMatch longest_match_at(std::span<const Unit> text, std::s
     return longest_match_from(text, pos, root);
 }
 
-template <TextUnit Unit>
+template <CodeUnit Unit>
 std::optional<TrieMatch> match_longest_at(std::span<const Unit> text, std::size_t pos) {
     TrieMatch found = longest_match_at(text, pos);
     if (found.length == 0) return std::nullopt;

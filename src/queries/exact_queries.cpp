@@ -6,12 +6,12 @@
 
 namespace scan::queries {
 
-template <text::CodeUnit Unit>
+template <CodeUnit Unit>
 bool is_emoji(std::span<const Unit> text) {
     return db::match_exact(text).has_value();
 }
 
-template <text::CodeUnit Unit>
+template <CodeUnit Unit>
 Result<std::string_view> emoji_status(std::span<const Unit> text) {
     auto id = db::match_exact(text);
     if (!id) return Error::value("Not an emoji");
@@ -21,9 +21,7 @@ Result<std::string_view> emoji_status(std::span<const Unit> text) {
 #define SCAN_EXACT_QUERIES(Unit)                   \
     template bool is_emoji(std::span<const Unit>); \
     template Result<std::string_view> emoji_status(std::span<const Unit>);
-SCAN_EXACT_QUERIES(std::uint8_t)
-SCAN_EXACT_QUERIES(std::uint16_t)
-SCAN_EXACT_QUERIES(std::uint32_t)
+SCAN_FOR_EACH_CODE_UNIT(SCAN_EXACT_QUERIES)
 #undef SCAN_EXACT_QUERIES
 
 }  // namespace scan::queries

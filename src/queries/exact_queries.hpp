@@ -5,16 +5,16 @@
 #include <span>
 #include <string_view>
 
+#include "common/code_unit.hpp"
 #include "common/result.hpp"
-#include "text/code_unit.hpp"
 
 namespace scan::queries {
 
-template <text::CodeUnit Unit>
+template <CodeUnit Unit>
 bool is_emoji(std::span<const Unit> text);
 
 // The status name of the emoji the text is, or "Not an emoji".
-template <text::CodeUnit Unit>
+template <CodeUnit Unit>
 Result<std::string_view> emoji_status(std::span<const Unit> text);
 
 }  // namespace scan::queries

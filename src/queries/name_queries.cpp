@@ -14,13 +14,13 @@ namespace {
 // The text between the first and the last character when both are colons
 // and something lies between them. Only these two count: a full-width colon
 // or a space beside the colon makes no name form.
-template <text::CodeUnit Unit>
+template <CodeUnit Unit>
 std::optional<std::span<const Unit>> between_colons(std::span<const Unit> text) {
     if (text.size() < 3 || text.front() != ':' || text.back() != ':') return std::nullopt;
     return text.subspan(1, text.size() - 2);
 }
 
-template <text::CodeUnit Unit>
+template <CodeUnit Unit>
 std::optional<db::EmojiId> look_up(std::span<const Unit> name, db::Language language) {
     std::string key;
     return db::lookup_name(name, language, key);
@@ -28,7 +28,7 @@ std::optional<db::EmojiId> look_up(std::span<const Unit> name, db::Language lang
 
 }  // namespace
 
-template <text::CodeUnit Unit>
+template <CodeUnit Unit>
 std::optional<std::string_view> get_emoji_by_name(std::span<const Unit> name, db::Language language) {
     std::optional<std::span<const Unit>> inner = between_colons(name);
     if (!inner) return std::nullopt;
@@ -37,7 +37,7 @@ std::optional<std::string_view> get_emoji_by_name(std::span<const Unit> name, db
     return db::text_of(*id);
 }
 
-template <text::CodeUnit Unit>
+template <CodeUnit Unit>
 Result<double> version(std::span<const Unit> text) {
     if (std::optional<db::EmojiId> id = db::match_exact(text)) return db::version_of(*id);
     if (std::optional<std::span<const Unit>> inner = between_colons(text))
@@ -51,9 +51,7 @@ Result<double> version(std::span<const Unit> text) {
 #define SCAN_NAME_QUERIES(Unit)                                                                      \
     template std::optional<std::string_view> get_emoji_by_name(std::span<const Unit>, db::Language); \
     template Result<double> version(std::span<const Unit>);
-SCAN_NAME_QUERIES(std::uint8_t)
-SCAN_NAME_QUERIES(std::uint16_t)
-SCAN_NAME_QUERIES(std::uint32_t)
+SCAN_FOR_EACH_CODE_UNIT(SCAN_NAME_QUERIES)
 #undef SCAN_NAME_QUERIES
 
 }  // namespace scan::queries

@@ -7,23 +7,23 @@
 #include <span>
 #include <string_view>
 
+#include "common/code_unit.hpp"
 #include "common/result.hpp"
 #include "database/language.hpp"
-#include "text/code_unit.hpp"
 
 namespace scan::queries {
 
 // The emoji text (UTF-8, in the database) of the name written with its
 // colons (":thumbs_up:"), or nothing when the text is no such name in the
 // language.
-template <text::CodeUnit Unit>
+template <CodeUnit Unit>
 std::optional<std::string_view> get_emoji_by_name(std::span<const Unit> name, db::Language language);
 
 // The version of the emoji the text is; else of the emoji whose alias or
 // English name the text is, between colons; else of the first emoji in the
 // text. Fails with "No emoji found in string" when there is none. The text
 // holds no surrogate.
-template <text::CodeUnit Unit>
+template <CodeUnit Unit>
 Result<double> version(std::span<const Unit> text);
 
 }  // namespace scan::queries

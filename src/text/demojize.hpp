@@ -12,13 +12,12 @@
 #include <string>
 #include <utility>
 
+#include "common/code_unit.hpp"
 #include "common/debug_check.hpp"
 #include "common/platform.hpp"
 #include "common/result.hpp"
 #include "database/language.hpp"
 #include "database/name_tables.hpp"
-#include "text/code_unit.hpp"
-#include "text/code_units.hpp"
 #include "text/delimiters.hpp"
 #include "text/emoji_scanner.hpp"
 #include "text/emoji_source.hpp"
@@ -28,6 +27,7 @@
 #include "text/rewrite.hpp"
 #include "text/simd/block.hpp"
 #include "text/unchanged_copy.hpp"
+#include "text/unit_kernels.hpp"
 
 namespace scan::text {
 
@@ -155,7 +155,7 @@ SCAN_ALWAYS_INLINE RewriteEnd demojize(std::span<const Unit> text, std::uint32_t
 }
 
 // demojize of a text whose code points lie in the range of top
-// (code_unit.hpp), written into sink (rewrite.hpp), whose result is first
+// (common/code_unit.hpp), written into sink (rewrite.hpp), whose result is first
 // given room units (by default the source's first room). The language code is
 // parsed first; an unsupported one is the error, unless the text holds a
 // surrogate, which as an invalid argument comes first. A text that can hold

@@ -1,7 +1,7 @@
 #pragma once
 
 // The left-to-right, leftmost-longest search for emoji in a text of one of
-// the fixed-width forms (code_unit.hpp). Every operation that looks for emoji
+// the fixed-width forms (common/code_unit.hpp). Every operation that looks for emoji
 // within a text finds them through this one scanner, so they all agree on
 // where an emoji starts, where it ends and which record it is; purely_emoji,
 // which asks whether a whole text is emoji and joiners, steps from match to
@@ -13,18 +13,18 @@
 #include <optional>
 #include <span>
 
+#include "common/code_unit.hpp"
 #include "common/platform.hpp"
 #include "database/emoji_starts.hpp"
 #include "database/emoji_table.hpp"
 #include "database/trie.hpp"
-#include "text/code_unit.hpp"
 #include "text/kernels/emoji_starts.hpp"
 #include "text/simd/block.hpp"
 
 namespace scan::text {
 
 // Whether a text whose code points all lie in the range of this range top
-// (code_unit.hpp) can hold an emoji, a variation selector or a surrogate.
+// (common/code_unit.hpp) can hold an emoji, a variation selector or a surrogate.
 // Every stored sequence holds a code point beyond ASCII (the generator checks
 // that those which begin with an ASCII character are keycaps, which end in
 // U+20E3), so an ASCII text holds none of them and needs no scan.

@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <span>
 
+#include "common/code_unit.hpp"
 #include "common/platform.hpp"
-#include "text/code_unit.hpp"
 #include "text/emoji_scanner.hpp"
 #include "text/rewrite.hpp"
 

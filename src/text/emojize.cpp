@@ -90,9 +90,9 @@ RewriteStep NameSource<Unit>::next() {
     }
 }
 
-template class NameSource<std::uint8_t>;
-template class NameSource<std::uint16_t>;
-template class NameSource<std::uint32_t>;
+#define SCAN_INSTANTIATE(Unit) template class NameSource<Unit>;
+SCAN_FOR_EACH_CODE_UNIT(SCAN_INSTANTIATE)
+#undef SCAN_INSTANTIATE
 
 Insertion EmojiInserter::emit(db::EmojiId id) {
     emitted_.clear();

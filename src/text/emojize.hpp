@@ -6,7 +6,7 @@
 //
 // The names are the source, and the emoji the inserter, of the rewrite of
 // rewrite.hpp, which works on the fixed-width form of the text
-// (code_units.hpp), the form the interpreter keeps, and writes the result in
+// (unit_kernels.hpp), the form the interpreter keeps, and writes the result in
 // its final form as it scans. Positions are code points.
 
 #include <cstddef>
@@ -21,12 +21,12 @@
 #include "common/result.hpp"
 #include "database/emoji_table.hpp"
 #include "database/language.hpp"
-#include "text/code_units.hpp"
 #include "text/delimiters.hpp"
 #include "text/name_candidates.hpp"
 #include "text/presentation_variant.hpp"
 #include "text/rewrite.hpp"
 #include "text/substring_search.hpp"
+#include "text/unit_kernels.hpp"
 
 namespace scan::text {
 
@@ -110,7 +110,7 @@ private:
 };
 
 // emojize of a text whose code points lie in the range of top
-// (code_unit.hpp), written into sink (rewrite.hpp), whose result is first
+// (common/code_unit.hpp), written into sink (rewrite.hpp), whose result is first
 // given room units (by default the source's first room).
 template <CodeUnit Unit, class Sink>
 RewriteEnd emojize(std::span<const Unit> text, std::uint32_t top, const EmojizeSettings& settings, Sink& sink,

@@ -47,9 +47,7 @@ bool distinct_emoji(std::span<const Unit> text, std::vector<FirstOccurrence>& fi
     template std::optional<std::uint64_t> count_emoji(std::span<const Unit>);          \
     template std::optional<std::uint64_t> count_distinct_emoji(std::span<const Unit>); \
     template bool distinct_emoji(std::span<const Unit>, std::vector<FirstOccurrence>&);
-SCAN_LISTING(std::uint8_t)
-SCAN_LISTING(std::uint16_t)
-SCAN_LISTING(std::uint32_t)
+SCAN_FOR_EACH_CODE_UNIT(SCAN_LISTING)
 #undef SCAN_LISTING
 
 }  // namespace scan::text

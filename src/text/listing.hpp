@@ -11,8 +11,8 @@
 #include <span>
 #include <vector>
 
+#include "common/code_unit.hpp"
 #include "database/emoji_table.hpp"
-#include "text/code_unit.hpp"
 #include "text/emoji_scanner.hpp"
 
 namespace scan::text {
@@ -58,7 +58,7 @@ bool all_emoji(std::span<const Unit> text, std::vector<EmojiMatch>& matches) {
 }
 
 // The listing functions over a text whose code points lie in the range of
-// top (code_unit.hpp): a text that can hold no emoji holds none, and is not
+// top (common/code_unit.hpp): a text that can hold no emoji holds none, and is not
 // scanned. Each tells when the text holds a surrogate, and so is no valid
 // argument.
 

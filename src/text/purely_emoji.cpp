@@ -25,8 +25,8 @@ bool purely_emoji(std::span<const Unit> text) {
     return true;
 }
 
-template bool purely_emoji(std::span<const std::uint8_t>);
-template bool purely_emoji(std::span<const std::uint16_t>);
-template bool purely_emoji(std::span<const std::uint32_t>);
+#define SCAN_INSTANTIATE(Unit) template bool purely_emoji(std::span<const Unit>);
+SCAN_FOR_EACH_CODE_UNIT(SCAN_INSTANTIATE)
+#undef SCAN_INSTANTIATE
 
 }  // namespace scan::text

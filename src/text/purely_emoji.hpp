@@ -2,7 +2,7 @@
 
 #include <span>
 
-#include "text/code_unit.hpp"
+#include "common/code_unit.hpp"
 
 namespace scan::text {
 

@@ -8,13 +8,13 @@
 #include <optional>
 #include <span>
 
+#include "common/code_unit.hpp"
 #include "common/platform.hpp"
 #include "common/result.hpp"
-#include "text/code_unit.hpp"
-#include "text/code_units.hpp"
 #include "text/emoji_source.hpp"
 #include "text/rewrite.hpp"
 #include "text/unchanged_copy.hpp"
+#include "text/unit_kernels.hpp"
 
 namespace scan::text {
 
@@ -51,7 +51,7 @@ SCAN_NOINLINE RewriteEnd replace_matches(std::span<const Unit> text, std::uint32
 }
 
 // replace_emoji of a text whose code points lie in the range of top
-// (code_unit.hpp), with what inserter gives in place of each emoji, written
+// (common/code_unit.hpp), with what inserter gives in place of each emoji, written
 // into sink (rewrite.hpp), whose result is first given room units (by default
 // the source's first room). A text that can hold no emoji and no selector
 // comes back as it is, and the inserter is never asked.

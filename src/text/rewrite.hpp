@@ -54,13 +54,13 @@
 #include <type_traits>
 #include <utility>
 
+#include "common/code_unit.hpp"
 #include "common/debug_check.hpp"
 #include "common/platform.hpp"
 #include "common/result.hpp"
 #include "database/emoji_table.hpp"
-#include "text/code_unit.hpp"
-#include "text/code_units.hpp"
 #include "text/kernels/copy_short.hpp"
+#include "text/unit_kernels.hpp"
 
 namespace scan::text {
 

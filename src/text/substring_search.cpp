@@ -51,8 +51,8 @@ std::size_t SubstringSearch<Unit>::find(std::size_t from) {
     }
 }
 
-template class SubstringSearch<std::uint8_t>;
-template class SubstringSearch<std::uint16_t>;
-template class SubstringSearch<std::uint32_t>;
+#define SCAN_INSTANTIATE(Unit) template class SubstringSearch<Unit>;
+SCAN_FOR_EACH_CODE_UNIT(SCAN_INSTANTIATE)
+#undef SCAN_INSTANTIATE
 
 }  // namespace scan::text

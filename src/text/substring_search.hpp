@@ -15,7 +15,7 @@
 #include <span>
 #include <vector>
 
-#include "text/code_units.hpp"
+#include "text/unit_kernels.hpp"
 
 namespace scan::text {
 

@@ -6,15 +6,15 @@
 #include <cstdint>
 #include <span>
 
+#include "common/code_unit.hpp"
 #include "common/platform.hpp"
 #include "common/result.hpp"
-#include "text/code_unit.hpp"
-#include "text/code_units.hpp"
 #include "text/rewrite.hpp"
+#include "text/unit_kernels.hpp"
 
 namespace scan::text {
 
-// Copies text, whose code points lie in the range of top (code_unit.hpp),
+// Copies text, whose code points lie in the range of top (common/code_unit.hpp),
 // into sink in the form of top.
 template <CodeUnit Unit, class Sink>
 SCAN_ALWAYS_INLINE RewriteEnd copy_unchanged(std::span<const Unit> text, std::uint32_t top, Sink& sink,

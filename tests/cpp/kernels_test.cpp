@@ -17,9 +17,9 @@
 #include <type_traits>
 #include <vector>
 
+#include "common/code_unit.hpp"
 #include "database/emoji_starts.hpp"
 #include "database/unicode_properties.hpp"
-#include "text/code_unit.hpp"
 #include "text/kernels/convert_units.hpp"
 #include "text/kernels/emoji_starts.hpp"
 #include "text/kernels/find_unit.hpp"
@@ -33,7 +33,7 @@
 
 namespace {
 
-using scan::text::kNotFound;
+using scan::kNotFound;
 using scan::text::Stops;
 using scan::text::simd::NativeBlock;
 using scan::text::simd::ScalarBlock;
@@ -106,7 +106,7 @@ std::vector<std::size_t> block_lengths() {
 
 template <class Unit>
 bool fits(std::uint32_t cp) {
-    return scan::text::fits<Unit>(cp);
+    return scan::fits<Unit>(cp);
 }
 
 // Calls visit(text, where) for the interesting unit at every position of
@@ -199,7 +199,7 @@ void check_range_top(std::span<const std::uint32_t> units) {
         for (std::uint32_t limit : {0x7Fu, 0xFFu, 0xFFFFu, 0x10FFFFu}) {
             std::uint32_t largest = 0;
             for (Unit u : text) largest = std::max<std::uint32_t>(largest, u);
-            std::uint32_t plain = text.empty() ? 0x7F : std::min(scan::text::range_top(largest), limit);
+            std::uint32_t plain = text.empty() ? 0x7F : std::min(scan::range_top(largest), limit);
             char detail[40];
             std::snprintf(detail, sizeof detail, " with limit U+%04X", unsigned(limit));
             agree(where, plain, kernels::range_top_of<ScalarBlock>(text, limit),
@@ -448,7 +448,7 @@ void check_passed_range(std::span<const std::uint32_t> units) {
                     const std::size_t stop = finder.find(text, pos);
                     for (std::size_t i = pos; i < stop; ++i) passed |= text[i];
                     where.from = stop;
-                    const std::uint32_t top = scan::text::range_top(passed);
+                    const std::uint32_t top = scan::range_top(passed);
                     if (finder.passed_top() != top) scan::test::check(false, where(block, ", passed_top"));
                     for (std::uint32_t form : {0x7Fu, 0xFFu, 0xFFFFu, 0x10FFFFu})
                         if (finder.passed_beyond(form) != (top > form))

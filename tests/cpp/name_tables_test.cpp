@@ -43,8 +43,9 @@ Language language(std::string_view code) {
 }
 
 EmojiId id_of(std::string_view emoji) {
-    std::u32string code_points = scan::test::utf8_entry::decode(emoji);
-    std::optional<EmojiId> id = scan::db::match_exact(std::span<const char32_t>(code_points));
+    std::u32string decoded = scan::test::utf8_entry::decode(emoji);
+    std::vector<std::uint32_t> code_points(decoded.begin(), decoded.end());
+    std::optional<EmojiId> id = scan::db::match_exact(std::span<const std::uint32_t>(code_points));
     if (!id) {
         check(false, "the test's emoji " + std::string(emoji) + " is a record");
         return 0;

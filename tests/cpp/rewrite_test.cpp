@@ -67,7 +67,7 @@ void check_text(const std::u32string& text, const std::string& what) {
     for (std::u32string replacement :
          {std::u32string(), std::u32string(U"X"), std::u32string(U"\u2192"), std::u32string(U"\U0001F44D\uFE0F")}) {
         std::vector<std::uint32_t> units(replacement.begin(), replacement.end());
-        const scan::text::FixedInserter fixed{scan::text::AnyUnits(std::span<const std::uint32_t>(units))};
+        const scan::text::FixedInserter fixed{scan::AnyUnits(std::span<const std::uint32_t>(units))};
         std::u32string replaced = rebuilt(text, [&](scan::db::EmojiId) { return replacement; });
         scan::test::for_each_form(text, [&](auto form) {
             scan::test::check(

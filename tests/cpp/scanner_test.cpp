@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "common/code_unit.hpp"
 #include "database/emoji_table.hpp"
-#include "text/code_unit.hpp"
 #include "text/emoji_scanner.hpp"
 #include "text/listing.hpp"
 
@@ -105,7 +105,7 @@ void check_pieces(std::span<const std::u32string> pieces) {
     for (const std::u32string& piece : pieces) {
         if (!scan::test::fits_all<Unit>(piece)) continue;
         for (char32_t background : kBackgrounds) {
-            if (!scan::text::fits<Unit>(background)) continue;
+            if (!scan::fits<Unit>(background)) continue;
             for (std::size_t length : lengths) {
                 for (std::size_t at = 0; at + piece.size() <= length; ++at) {
                     std::u32string text(length, background);

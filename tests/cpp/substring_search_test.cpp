@@ -19,9 +19,9 @@ using scan::test::check;
 
 template <class Unit>
 std::size_t plain_find(const std::vector<Unit>& text, std::size_t from, const std::vector<Unit>& needle) {
-    if (from > text.size()) return scan::text::kNotFound;
+    if (from > text.size()) return scan::kNotFound;
     auto at = std::search(text.begin() + static_cast<std::ptrdiff_t>(from), text.end(), needle.begin(), needle.end());
-    return at == text.end() ? scan::text::kNotFound : static_cast<std::size_t>(at - text.begin());
+    return at == text.end() ? scan::kNotFound : static_cast<std::size_t>(at - text.begin());
 }
 
 // All sequences of length units over the alphabet, as the digits of a number.
@@ -76,7 +76,7 @@ void check_against_definition(const std::vector<Unit>& alphabet, std::size_t lon
                         scan::text::SubstringSearch<Unit> stepping(text_view, needle_view);
                         for (std::size_t from = 0;;) {
                             std::size_t at = expect_found(stepping.find(from), "stepping", text, needle, from);
-                            if (at == scan::text::kNotFound) break;
+                            if (at == scan::kNotFound) break;
                             from = at + step;
                         }
                     }
@@ -107,7 +107,7 @@ void check_long_overlapping_needle() {
         bool ok = at == plain_find(text, from, needle);
         check(ok, "a long needle, from " + std::to_string(from));
         if (!ok) break;
-        if (at != scan::text::kNotFound) ++found;
+        if (at != scan::kNotFound) ++found;
     }
     // Occurrences start at 0 to m + 7 (before the '>') and at 2m + 8 to 2m.
     check(found == m + 8, "every occurrence of the long needle: " + std::to_string(found));

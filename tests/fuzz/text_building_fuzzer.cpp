@@ -151,7 +151,7 @@ void check_fixed(std::u32string_view code_points, const std::vector<text::EmojiM
         rebuilt(code_points, matches, [&](const text::EmojiMatch&) { return std::string(replacement); });
     std::u32string wide = entry::decode(replacement);
     std::vector<std::uint32_t> wide_units(wide.begin(), wide.end());
-    auto check_with = [&](text::AnyUnits replacement_units) {
+    auto check_with = [&](AnyUnits replacement_units) {
         const text::FixedInserter inserter(replacement_units);
         test::for_each_form(code_points, [&](auto units) {
             for (std::optional<std::size_t> room : {std::optional<std::size_t>(), std::optional<std::size_t>(1)}) {
@@ -161,8 +161,8 @@ void check_fixed(std::u32string_view code_points, const std::vector<text::EmojiM
             }
         });
     };
-    entry::NarrowestUnits(replacement).visit([&](auto units) { check_with(text::AnyUnits(units)); });
-    check_with(text::AnyUnits(std::span<const std::uint32_t>(wide_units)));
+    entry::NarrowestUnits(replacement).visit([&](auto units) { check_with(AnyUnits(units)); });
+    check_with(AnyUnits(std::span<const std::uint32_t>(wide_units)));
     if (replacement.empty()) SCAN_REQUIRE(!has_selector(expected));
 }
 

@@ -13,15 +13,15 @@
 #include <string_view>
 #include <vector>
 
+#include "common/code_unit.hpp"
 #include "support/utf8_entry.hpp"
-#include "text/code_unit.hpp"
 
 namespace scan::test {
 
 template <class Unit>
 bool fits_all(std::u32string_view code_points) {
     for (char32_t cp : code_points)
-        if (!text::fits<Unit>(cp)) return false;
+        if (!fits<Unit>(cp)) return false;
     return true;
 }
 
@@ -29,7 +29,7 @@ bool fits_all(std::u32string_view code_points) {
 template <class Unit>
 std::u32string_view fitting_prefix(std::u32string_view code_points) {
     std::size_t n = 0;
-    while (n < code_points.size() && text::fits<Unit>(code_points[n])) ++n;
+    while (n < code_points.size() && fits<Unit>(code_points[n])) ++n;
     return code_points.substr(0, n);
 }
 

@@ -27,9 +27,9 @@ std::string encode_code_points(const std::u32string& code_points) {
 }
 
 // So that AddressSanitizer reports a read past the last code point.
-std::vector<char32_t> exact_code_points(std::string_view utf8) {
+std::vector<std::uint32_t> exact_code_points(std::string_view utf8) {
     std::u32string decoded = decode(utf8);
-    return std::vector<char32_t>(decoded.begin(), decoded.end());
+    return std::vector<std::uint32_t>(decoded.begin(), decoded.end());
 }
 
 Delimiters delimiters_of(std::pair<std::string_view, std::string_view> pair) {
@@ -173,16 +173,13 @@ std::u32string decode(std::string_view utf8) {
 }
 
 void append_nfkc(std::string& out, std::string_view utf8) {
-    db::append_nfkc(out, std::span<const char32_t>(exact_code_points(utf8)));
+    db::append_nfkc(out, std::span<const std::uint32_t>(exact_code_points(utf8)));
 }
 
-std::string quoted_form(std::string_view utf8) {
-    std::vector<char32_t> code_points = exact_code_points(utf8);
-    return db::quoted_form(std::u32string_view(code_points.data(), code_points.size()));
-}
+std::string quoted_form(std::string_view utf8) { return db::quoted_form(decode(utf8)); }
 
 std::optional<db::EmojiId> lookup_name(std::string_view name, db::Language language, std::string& key_buffer) {
-    return db::lookup_name(std::span<const char32_t>(exact_code_points(name)), language, key_buffer);
+    return db::lookup_name(std::span<const std::uint32_t>(exact_code_points(name)), language, key_buffer);
 }
 
 std::vector<EmojiMatch> emoji_matches(std::string_view text) {

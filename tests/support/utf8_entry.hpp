@@ -17,14 +17,14 @@
 #include <variant>
 #include <vector>
 
+#include "common/code_unit.hpp"
 #include "common/result.hpp"
 #include "database/emoji_table.hpp"
 #include "database/language.hpp"
 #include "support/check.hpp"
-#include "text/code_unit.hpp"
-#include "text/code_units.hpp"
 #include "text/emoji_scanner.hpp"
 #include "text/rewrite.hpp"
+#include "text/unit_kernels.hpp"
 
 namespace scan::test::utf8_entry {
 
@@ -62,7 +62,7 @@ public:
     bool widen(std::size_t used, std::size_t capacity, std::uint32_t top);
     bool finish(std::size_t used);
 
-    template <text::CodeUnit Out>
+    template <CodeUnit Out>
     Out* units() const {
         SCAN_REQUIRE(sizeof(Out) == width_of(top_));
         return reinterpret_cast<Out*>(units_.get());
@@ -103,7 +103,7 @@ struct Rewritten {
 // (by default the source's first room; a small room makes the result grow
 // early and often); a written result must be in the narrowest form that holds
 // it.
-template <template <text::CodeUnit> class Source, text::CodeUnit Unit, class Inserter, class... SourceArguments>
+template <template <CodeUnit> class Source, CodeUnit Unit, class Inserter, class... SourceArguments>
 Rewritten rewrite_units(std::span<const Unit> units, std::optional<std::size_t> room, Inserter& inserter,
                         const SourceArguments&... source_arguments) {
     Source<Unit> source(units, source_arguments...);
@@ -118,7 +118,7 @@ Rewritten rewrite_units(std::span<const Unit> units, std::optional<std::size_t> 
     out.growths = sink.growths();
     char32_t largest = 0;
     for (char32_t cp : out.text) largest = std::max(largest, cp);
-    SCAN_REQUIRE(out.top == text::range_top(largest));
+    SCAN_REQUIRE(out.top == range_top(largest));
     return out;
 }
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "text/code_unit.hpp"
+#include "common/code_unit.hpp"
 
 namespace scan::text::kernels {
 

@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "common/code_unit.hpp"
 #include "common/platform.hpp"
-#include "text/code_unit.hpp"
 
 namespace scan::text {
 

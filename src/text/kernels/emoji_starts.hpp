@@ -21,9 +21,9 @@
 #include <span>
 
 #include "common/code_points.hpp"
+#include "common/code_unit.hpp"
 #include "common/platform.hpp"
 #include "database/emoji_starts.hpp"
-#include "text/code_unit.hpp"
 #include "text/kernels/surrogates.hpp"
 
 namespace scan::text {

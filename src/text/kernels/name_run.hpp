@@ -13,8 +13,8 @@
 #include <span>
 #include <utility>
 
+#include "common/code_unit.hpp"
 #include "database/unicode_properties.hpp"
-#include "text/code_unit.hpp"
 
 namespace scan::text::kernels {
 

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <span>
 
-#include "text/code_unit.hpp"
+#include "common/code_unit.hpp"
 
 namespace scan::text::kernels {
 

@@ -1,4 +1,4 @@
-#include "text/code_units.hpp"
+#include "text/unit_kernels.hpp"
 
 #include <cstring>
 

@@ -2,20 +2,37 @@
 
 // Texts in a fixed-width form: one code unit per code point, of 1, 2 or 4
 // bytes, the three forms in which the interpreter keeps a str. Every text
-// operation reads its text in that form where it lies, with no UTF-8 form
-// made first; positions are unit indices, which are the str's indices.
+// operation and every lookup of the database reads its text in that form
+// where it lies, with no UTF-8 form made first; positions are unit indices,
+// which are the str's indices.
 
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <span>
+#include <type_traits>
 
-namespace scan::text {
+namespace scan {
 
 template <class Unit>
 concept CodeUnit =
     std::same_as<Unit, std::uint8_t> || std::same_as<Unit, std::uint16_t> || std::same_as<Unit, std::uint32_t>;
+
+// X(Unit) once for each unit type: the explicit instantiations of a template
+// over the three forms.
+#define SCAN_FOR_EACH_CODE_UNIT(X) X(std::uint8_t) X(std::uint16_t) X(std::uint32_t)
+
+// Calls operation with std::type_identity<Unit>{} for the unit of width bytes
+// (1, 2 or 4, which are also the interpreter's kind values).
+template <class Operation>
+decltype(auto) visit_width(std::size_t width, Operation operation) {
+    switch (width) {
+        case 1: return operation(std::type_identity<std::uint8_t>{});
+        case 2: return operation(std::type_identity<std::uint16_t>{});
+        default: return operation(std::type_identity<std::uint32_t>{});
+    }
+}
 
 inline constexpr std::size_t kNotFound = static_cast<std::size_t>(-1);
 
@@ -43,22 +60,15 @@ public:
 
     template <class Operation>
     decltype(auto) visit(Operation operation) const {
-        switch (width_) {
-            case 1: return operation(units<std::uint8_t>());
-            case 2: return operation(units<std::uint16_t>());
-            default: return operation(units<std::uint32_t>());
-        }
+        return visit_width(width_, [&]<class Unit>(std::type_identity<Unit>) {
+            return operation(std::span<const Unit>(static_cast<const Unit*>(data_), size_));
+        });
     }
 
 private:
-    template <CodeUnit Unit>
-    std::span<const Unit> units() const {
-        return {static_cast<const Unit*>(data_), size_};
-    }
-
     const void* data_ = nullptr;
     std::size_t size_ = 0;
     unsigned char width_ = 1;
 };
 
-}  // namespace scan::text
+}  // namespace scan

@@ -1,6 +1,6 @@
 #pragma once
 
-// The kernels over fixed-width texts (code_unit.hpp), each doing one thing,
+// The kernels over fixed-width texts (common/code_unit.hpp), each doing one thing,
 // on the native block of simd/block.hpp.
 
 #include <algorithm>
@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <span>
 
-#include "text/code_unit.hpp"
+#include "common/code_unit.hpp"
 
 namespace scan::text {
 
@@ -23,7 +23,7 @@ bool has_surrogate(std::span<const std::uint8_t> text);
 bool has_surrogate(std::span<const std::uint16_t> text);
 bool has_surrogate(std::span<const std::uint32_t> text);
 
-// The range top (code_unit.hpp) of the text's largest code point, or limit (a
+// The range top (common/code_unit.hpp) of the text's largest code point, or limit (a
 // range top) as soon as one reaches limit's range; 0x7F for an empty text.
 std::uint32_t range_top_of(std::span<const std::uint8_t> text, std::uint32_t limit);
 std::uint32_t range_top_of(std::span<const std::uint16_t> text, std::uint32_t limit);

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "database/unicode_properties.hpp"
-#include "text/code_units.hpp"
 #include "text/name_char_run.hpp"
 #include "text/substring_search.hpp"
+#include "text/unit_kernels.hpp"
 
 #include "support/check.hpp"
 
@@ -32,7 +32,7 @@ std::vector<std::uint32_t> sample_units() {
     for (std::uint32_t cp = 0; cp < 0x100; ++cp) units.push_back(cp);
     for (std::uint32_t cp : {0x100u, 0x17Fu, 0x2019u, 0x2020u, 0x3000u, 0x30FBu, 0xD7FFu, 0xD800u, 0xDFFFu, 0xE000u,
                              0xFF41u, 0xFFFFu, 0x10000u, 0x1D49Cu, 0x1D800u, 0x1F600u, 0x20000u, 0x10FFFFu})
-        if (scan::text::fits<Unit>(cp)) units.push_back(cp);
+        if (scan::fits<Unit>(cp)) units.push_back(cp);
     return units;
 }
 
@@ -59,11 +59,10 @@ void check_name_runs() {
 template <class Unit>
 void check_searches() {
     for (std::uint32_t unit : {0x3Au, 0x80u, 0xFFu, 0x3000u, 0xFFFFu, 0x1F600u}) {
-        if (!scan::text::fits<Unit>(unit)) continue;
+        if (!scan::fits<Unit>(unit)) continue;
         for (std::size_t length = 0; length <= kLongest; ++length) {
             std::vector<Unit> empty(length, Unit{'x'});
-            check(scan::text::find_unit(std::span<const Unit>(empty), 0, static_cast<Unit>(unit)) ==
-                      scan::text::kNotFound,
+            check(scan::text::find_unit(std::span<const Unit>(empty), 0, static_cast<Unit>(unit)) == scan::kNotFound,
                   label("find in a text without it", sizeof(Unit), unit, length, 0));
             for (std::size_t at = 0; at < length; ++at) {
                 std::vector<Unit> text(length, Unit{'x'});
@@ -71,7 +70,7 @@ void check_searches() {
                 std::span<const Unit> view(text);
                 check(scan::text::find_unit(view, 0, static_cast<Unit>(unit)) == at,
                       label("find", sizeof(Unit), unit, length, at));
-                check(scan::text::find_unit(view, at + 1, static_cast<Unit>(unit)) == scan::text::kNotFound,
+                check(scan::text::find_unit(view, at + 1, static_cast<Unit>(unit)) == scan::kNotFound,
                       label("find after it", sizeof(Unit), unit, length, at));
                 // A needle of two units, whose first unit also stands alone before it.
                 if (at + 1 < length) {
@@ -104,7 +103,7 @@ void check_surrogates() {
 template <class Unit>
 void check_ascii_copies() {
     for (std::uint32_t unit : {0x00u, 0x41u, 0x7Fu, 0x80u, 0xFFu, 0x100u, 0x7F7Fu, 0xFF7Fu, 0x1007Fu}) {
-        if (!scan::text::fits<Unit>(unit)) continue;
+        if (!scan::fits<Unit>(unit)) continue;
         for (std::size_t length = 1; length <= kLongest; ++length) {
             for (std::size_t at = 0; at < length; ++at) {
                 std::vector<Unit> text(length);
