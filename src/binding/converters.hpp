@@ -11,7 +11,7 @@
 
 #include "binding/conversions.hpp"
 #include "binding/native_text.hpp"
-#include "text/delimiters.hpp"
+#include "text/name_arguments.hpp"
 
 namespace scan::binding::converters {
 

@@ -18,7 +18,7 @@
 #include "binding/declaration.hpp"
 #include "binding/native_text.hpp"
 #include "binding/user_docstrings.hpp"
-#include "text/delimiters.hpp"
+#include "text/name_arguments.hpp"
 
 namespace scan::binding {
 

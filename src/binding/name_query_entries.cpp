@@ -5,7 +5,7 @@
 #include "binding/functions.hpp"
 #include "binding/results.hpp"
 #include "queries/name_queries.hpp"
-#include "text/language_argument.hpp"
+#include "text/name_arguments.hpp"
 
 namespace scan::binding {
 

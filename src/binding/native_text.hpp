@@ -44,7 +44,7 @@ struct NativeText {
 };
 
 // When a text argument's surrogates are looked for: at once, or by the scan
-// of the operation, which stops at the first (text/kernels/emoji_starts.hpp).
+// of the operation, which stops at the first (text/kernels/stop_finder.hpp).
 enum class Surrogates : unsigned char { checked, left_to_scan };
 
 // Reads a str (or subclass) argument of parameter. A wrong type fails with the

@@ -6,7 +6,7 @@
 #include "queries/name_queries.hpp"
 #include "text/demojize.hpp"
 #include "text/emojize.hpp"
-#include "text/language_argument.hpp"
+#include "text/name_arguments.hpp"
 #include "text/purely_emoji.hpp"
 #include "text/replace_emoji.hpp"
 

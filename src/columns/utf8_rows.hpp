@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "common/code_unit.hpp"
-#include "text/kernels/emoji_starts.hpp"
+#include "text/kernels/stop_finder.hpp"
 
 namespace scan::columns {
 

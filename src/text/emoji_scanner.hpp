@@ -18,7 +18,7 @@
 #include "database/emoji_starts.hpp"
 #include "database/emoji_table.hpp"
 #include "database/trie.hpp"
-#include "text/kernels/emoji_starts.hpp"
+#include "text/kernels/stop_finder.hpp"
 #include "text/simd/block.hpp"
 
 namespace scan::text {
@@ -51,17 +51,17 @@ struct ScanStep {
     std::size_t end;
 };
 
-// With kTrackCopied, the scanner also knows the range top of the text that
-// lies outside every emoji and stray selector it found (copied_top), which is
+// With kTrackPassed, the scanner also knows the range top of the text that
+// lies outside every emoji and stray selector it found (passed_top), which is
 // what a rewrite copies.
-template <CodeUnit Unit, bool kTrackCopied = false>
+template <CodeUnit Unit, bool kTrackPassed = false>
 class EmojiScanner {
 public:
     // The text must outlive the scanner.
     // Tracking the copied text needs the stray selectors found: a selector
     // that begins a keycap's U+FE0F is then a stop, never passed.
     explicit EmojiScanner(std::span<const Unit> text, Stops stops = Stops::emoji)
-        : text_(text), stops_(kTrackCopied ? Stops::selectors_too : stops), finder_(stops_) {}
+        : text_(text), stops_(kTrackPassed ? Stops::selectors_too : stops), finder_(stops_) {}
 
     // Inline: every operation's loop over the matches runs through it.
     SCAN_ALWAYS_INLINE ScanStep next() {
@@ -124,17 +124,17 @@ public:
 
     // The range top of the text outside the emoji and stray selectors found
     // so far, up to the start of the last step found.
-    std::uint32_t copied_top() const requires kTrackCopied { return finder_.passed_top(); }
+    std::uint32_t passed_top() const requires kTrackPassed { return finder_.passed_top(); }
 
-    // Whether copied_top() is beyond top, a range top.
-    SCAN_ALWAYS_INLINE bool copied_beyond(std::uint32_t top) const requires kTrackCopied {
+    // Whether passed_top() is beyond top, a range top.
+    SCAN_ALWAYS_INLINE bool passed_beyond(std::uint32_t top) const requires kTrackPassed {
         return finder_.passed_beyond(top);
     }
 
 private:
     std::span<const Unit> text_;
     Stops stops_;
-    kernels::StopFinder<simd::NativeBlock, Unit, kTrackCopied> finder_;
+    kernels::StopFinder<simd::NativeBlock, Unit, kTrackPassed> finder_;
     std::size_t pos_ = 0;
     bool surrogate_seen_ = false;
 };

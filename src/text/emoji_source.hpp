@@ -39,8 +39,8 @@ public:
         return {Stretch::end, 0, step.start, step.end};
     }
 
-    SCAN_ALWAYS_INLINE bool kept_beyond(std::uint32_t top) const { return scanner_.copied_beyond(top); }
-    std::uint32_t kept_top() const { return scanner_.copied_top(); }
+    SCAN_ALWAYS_INLINE bool kept_beyond(std::uint32_t top) const { return scanner_.passed_beyond(top); }
+    std::uint32_t kept_top() const { return scanner_.passed_top(); }
 
 private:
     EmojiScanner<Unit, true> scanner_;

@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <utility>
 
+#include "common/utf8.hpp"
 #include "database/name_lookup.hpp"
 #include "database/name_tables.hpp"
-#include "text/language_argument.hpp"
+#include "text/name_arguments.hpp"
 
 namespace scan::text {
 namespace {
@@ -96,7 +97,14 @@ SCAN_FOR_EACH_CODE_UNIT(SCAN_INSTANTIATE)
 
 Insertion EmojiInserter::emit(db::EmojiId id) {
     emitted_.clear();
-    append_emitted(emitted_, db::text_of(id), db::variation_flag(id) != 0, variant_);
+    utf8::append_code_points(emitted_, db::text_of(id));
+    // With a variant, a flagged record (one code point with standardized
+    // variation sequences, possibly stored with U+FE0F) becomes that code
+    // point and exactly the requested selector.
+    if (variant_ != PresentationVariant::none && db::variation_flag(id) != 0) {
+        if (emitted_.size() > 1 && is_selector(emitted_.back())) emitted_.pop_back();
+        emitted_.push_back(static_cast<char32_t>(variant_));
+    }
     Insertion insertion{emitted_.size(), 0x7F};
     for (char32_t cp : emitted_) insertion.top = std::max(insertion.top, range_top(cp));
     return insertion;

@@ -25,7 +25,6 @@
 
 #include "common/debug_check.hpp"
 #include "database/unicode_properties.hpp"
-#include "text/name_char_run.hpp"
 #include "text/substring_search.hpp"
 #include "text/unit_kernels.hpp"
 

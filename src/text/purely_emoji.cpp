@@ -4,7 +4,7 @@
 
 #include "common/code_points.hpp"
 #include "database/trie.hpp"
-#include "text/kernels/emoji_starts.hpp"
+#include "text/kernels/stop_finder.hpp"
 
 namespace scan::text {
 

@@ -4,6 +4,7 @@
 
 #include "text/kernels/convert_units.hpp"
 #include "text/kernels/find_unit.hpp"
+#include "text/kernels/name_run.hpp"
 #include "text/kernels/range_top.hpp"
 #include "text/kernels/surrogates.hpp"
 #include "text/simd/block.hpp"
@@ -36,6 +37,16 @@ std::uint32_t range_top_of(std::span<const std::uint16_t> text, std::uint32_t li
 }
 std::uint32_t range_top_of(std::span<const std::uint32_t> text, std::uint32_t limit) {
     return kernels::range_top_of<NativeBlock>(text, limit);
+}
+
+std::size_t end_of_name_run(std::span<const std::uint8_t> text, std::size_t pos) {
+    return kernels::end_of_name_run<NativeBlock>(text, pos);
+}
+std::size_t end_of_name_run(std::span<const std::uint16_t> text, std::size_t pos) {
+    return kernels::end_of_name_run<NativeBlock>(text, pos);
+}
+std::size_t end_of_name_run(std::span<const std::uint32_t> text, std::size_t pos) {
+    return kernels::end_of_name_run<NativeBlock>(text, pos);
 }
 
 template <CodeUnit From, CodeUnit To>

@@ -21,10 +21,10 @@
 #include "database/emoji_starts.hpp"
 #include "database/unicode_properties.hpp"
 #include "text/kernels/convert_units.hpp"
-#include "text/kernels/emoji_starts.hpp"
 #include "text/kernels/find_unit.hpp"
 #include "text/kernels/name_run.hpp"
 #include "text/kernels/range_top.hpp"
+#include "text/kernels/stop_finder.hpp"
 #include "text/kernels/surrogates.hpp"
 #include "text/simd/block.hpp"
 

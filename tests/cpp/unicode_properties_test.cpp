@@ -1,4 +1,4 @@
-// The character properties and the quoted form, by cases and against the UCD
+// The character properties and how messages quote text, by cases and against the UCD
 // files themselves.
 
 #include <cstdio>
@@ -67,7 +67,7 @@ void check_name_chars() {
     for (char32_t cp : not_name_chars) check(!scan::db::is_name_char(cp), hex(cp) + " is not a name character");
 }
 
-void check_quoted_forms() {
+void check_quoted_texts() {
     struct Case {
         std::string_view text;
         std::string_view quoted;
@@ -98,8 +98,8 @@ void check_quoted_forms() {
         {"TEXT_TYPE", "\"TEXT_TYPE\""},
     };
     for (const Case& c : cases) {
-        std::string actual = scan::test::utf8_entry::quoted_form(c.text);
-        check(actual == c.quoted, "quoted_form gives " + std::string(c.quoted) + ", not " + actual);
+        std::string actual = scan::test::utf8_entry::quoted_text(c.text);
+        check(actual == c.quoted, "quoted_text gives " + std::string(c.quoted) + ", not " + actual);
     }
 }
 
@@ -231,7 +231,7 @@ int check_against_core_properties(const std::string& folder) {
 int main(int argc, char** argv) {
     check_categories();
     check_name_chars();
-    check_quoted_forms();
+    check_quoted_texts();
     std::string folder = std::string(argc > 1 ? argv[1] : ".") + "/unicode/ucd-17.0.0";
     int sampled = check_against_unicode_data(folder);
     int ranges = check_against_core_properties(folder);

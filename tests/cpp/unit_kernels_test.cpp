@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "database/unicode_properties.hpp"
-#include "text/name_char_run.hpp"
 #include "text/substring_search.hpp"
 #include "text/unit_kernels.hpp"
 

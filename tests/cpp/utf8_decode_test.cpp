@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "text/kernels/emoji_leads.hpp"
-#include "text/kernels/emoji_starts.hpp"
+#include "text/kernels/stop_finder.hpp"
 #include "text/kernels/utf8_decode.hpp"
 #include "text/simd/block.hpp"
 

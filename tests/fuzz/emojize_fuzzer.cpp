@@ -45,13 +45,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::optional<db::Language> language = db::parse_language(code);
     if (!language) {
         SCAN_REQUIRE(!result.ok() &&
-                     result.error().message == "Unsupported language: " + test::utf8_entry::quoted_form(code));
+                     result.error().message == "Unsupported language: " + test::utf8_entry::quoted_text(code));
         return 0;
     }
     if (variant_choice == 3) {
         SCAN_REQUIRE(!result.ok() &&
                      result.error().message == "variant must be None, 'text_type' or 'emoji_type', not " +
-                                                   test::utf8_entry::quoted_form(*variant_value));
+                                                   test::utf8_entry::quoted_text(*variant_value));
         return 0;
     }
     if (opening.view().empty() || closing.view().empty()) {

@@ -115,7 +115,7 @@ void check_demojize(std::string_view text, std::u32string_view code_points,
     if (!language) {
         SCAN_REQUIRE(!result.ok());
         SCAN_REQUIRE(result.error().kind == ErrorKind::value_error);
-        SCAN_REQUIRE(result.error().message == "Unsupported language: " + test::utf8_entry::quoted_form(code));
+        SCAN_REQUIRE(result.error().message == "Unsupported language: " + test::utf8_entry::quoted_text(code));
         return;
     }
     SCAN_REQUIRE(result.ok());

@@ -7,7 +7,7 @@
 #include "queries/name_queries.hpp"
 #include "support/check.hpp"
 #include "support/utf8_entry.hpp"
-#include "text/language_argument.hpp"
+#include "text/name_arguments.hpp"
 
 namespace scan::test {
 namespace {

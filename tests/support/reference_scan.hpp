@@ -19,7 +19,7 @@
 #include "common/utf8.hpp"
 #include "support/database_model.hpp"
 #include "text/emoji_scanner.hpp"
-#include "text/kernels/emoji_starts.hpp"
+#include "text/kernels/stop_finder.hpp"
 #include "text/kernels/surrogates.hpp"
 
 namespace scan::test {

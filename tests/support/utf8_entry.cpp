@@ -5,12 +5,12 @@
 #include "common/utf8.hpp"
 #include "database/name_lookup.hpp"
 #include "database/nfkc.hpp"
-#include "database/quoted_form.hpp"
+#include "database/quoted_text.hpp"
 #include "text/demojize.hpp"
 #include "text/emoji_source.hpp"
 #include "text/emojize.hpp"
-#include "text/language_argument.hpp"
 #include "text/listing.hpp"
+#include "text/name_arguments.hpp"
 #include "text/purely_emoji.hpp"
 #include "text/replace_emoji.hpp"
 
@@ -176,7 +176,7 @@ void append_nfkc(std::string& out, std::string_view utf8) {
     db::append_nfkc(out, std::span<const std::uint32_t>(exact_code_points(utf8)));
 }
 
-std::string quoted_form(std::string_view utf8) { return db::quoted_form(decode(utf8)); }
+std::string quoted_text(std::string_view utf8) { return db::quoted_text(decode(utf8)); }
 
 std::optional<db::EmojiId> lookup_name(std::string_view name, db::Language language, std::string& key_buffer) {
     return db::lookup_name(std::span<const std::uint32_t>(exact_code_points(name)), language, key_buffer);

@@ -128,7 +128,7 @@ std::u32string decode(std::string_view utf8);
 // The database's text functions on UTF-8 texts, over the code points of the
 // text in a heap block of exactly their number.
 void append_nfkc(std::string& out, std::string_view utf8);
-std::string quoted_form(std::string_view utf8);
+std::string quoted_text(std::string_view utf8);
 std::optional<db::EmojiId> lookup_name(std::string_view name, db::Language language, std::string& key_buffer);
 
 // Every match of the scanner, positions in code points.

@@ -1,7 +1,7 @@
 #pragma once
 
 // The UTF-8 lead bytes of the characters at which the scan stops for an emoji
-// (text/kernels/emoji_starts.hpp): the first code points and the keycap mark,
+// (text/kernels/stop_finder.hpp): the first code points and the keycap mark,
 // and with Stops::selectors_too the variation selectors.
 // A lead byte grows with its code point, so each range of stops has its leads
 // in one range of bytes. Every stored sequence holds a stop, so UTF-8 that
@@ -14,7 +14,7 @@
 
 #include "common/code_points.hpp"
 #include "database/emoji_starts.hpp"
-#include "text/kernels/emoji_starts.hpp"
+#include "text/kernels/stop_finder.hpp"
 
 namespace scan::text::kernels {
 

@@ -1,4 +1,4 @@
-#include "database/quoted_form.hpp"
+#include "database/quoted_text.hpp"
 
 #include "common/utf8.hpp"
 #include "database/unicode_properties.hpp"
@@ -35,7 +35,7 @@ const char* short_escape(char32_t cp) {
 
 }  // namespace
 
-std::string quoted_form(std::u32string_view code_points) {
+std::string quoted_text(std::u32string_view code_points) {
     std::string out;
     out.reserve(code_points.size() + 2);
     out.push_back('"');

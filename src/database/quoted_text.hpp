@@ -10,6 +10,6 @@
 
 namespace scan::db {
 
-std::string quoted_form(std::u32string_view code_points);
+std::string quoted_text(std::u32string_view code_points);
 
 }  // namespace scan::db

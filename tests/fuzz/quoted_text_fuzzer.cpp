@@ -1,4 +1,4 @@
-// The quoted form of arbitrary text: valid UTF-8 between two double quotation
+// How messages quote arbitrary text: valid UTF-8 between two double quotation
 // marks; inside, every character stands as itself only if it is printable
 // (not Cc, Cf, Cs, Co, Cn, Zl, Zp, nor a Zs other than U+0020), not a
 // combining mark (Grapheme_Extend) and not one of the six with a short escape;
@@ -99,7 +99,7 @@ std::string unquoted(std::string_view quoted) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     test::ExactCopy text(test::utf8_from_bytes({reinterpret_cast<const char*>(data), size}));
-    std::string quoted = test::utf8_entry::quoted_form(text.view());
+    std::string quoted = test::utf8_entry::quoted_text(text.view());
     SCAN_REQUIRE(test::is_valid_utf8(quoted));
     SCAN_REQUIRE(unquoted(quoted) == text.view());
     return 0;
