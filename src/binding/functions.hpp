@@ -4,8 +4,9 @@
 // name, its parameters and its docstrings, in the order in which the exec
 // step adds the functions. Each function's arguments struct holds its
 // converted arguments, with the defaults of those that may be absent, and
-// runs the call: run() (in the function's entry file) hands the arguments to
-// the function's operation and converts its result.
+// runs the call: run() (in rewrite_entries.cpp, query_entries.cpp or
+// listing_entries.cpp) hands the arguments to the function's operation and
+// converts its result.
 
 #include <Python.h>
 

@@ -33,8 +33,7 @@ void check_ascii_first_code_points() {
 }
 
 // No stored sequence starts at any position of text[from, to).
-void check_no_match_between(std::u32string_view text, std::size_t from, std::size_t to) {
-    std::span<const char32_t> units(text.data(), text.size());
+void check_no_match_between(std::span<const std::uint32_t> units, std::size_t from, std::size_t to) {
     for (std::size_t pos = from; pos < to; ++pos) SCAN_REQUIRE(!db::match_longest_at(units, pos).has_value());
 }
 
@@ -62,7 +61,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     std::string utf8 = test::utf8_from_bytes({reinterpret_cast<const char*>(data), size});
     std::u32string text = test::utf8_entry::decode(utf8);
-    std::span<const char32_t> code_points(text.data(), text.size());
+    const std::vector<std::uint32_t> wide(text.begin(), text.end());
+    std::span<const std::uint32_t> code_points(wide);
 
     std::vector<text::EmojiMatch> matches;
     test::utf8_entry::NarrowestUnits(utf8).visit([&](auto units) {
@@ -82,17 +82,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         SCAN_REQUIRE(match.start < match.end);
         SCAN_REQUIRE(match.end <= text.size());
 
-        std::span<const char32_t> matched = code_points.subspan(match.start, match.end - match.start);
+        std::span<const std::uint32_t> matched = code_points.subspan(match.start, match.end - match.start);
         SCAN_REQUIRE(test::utf8_of(matched) == db::text_of(match.id));
         SCAN_REQUIRE(db::match_exact(matched) == match.id);
 
         // Leftmost: nothing starts in the gap; longest: the trie agrees at the start.
-        check_no_match_between(text, previous_end, match.start);
+        check_no_match_between(code_points, previous_end, match.start);
         std::optional<db::TrieMatch> longest = db::match_longest_at(code_points, match.start);
         SCAN_REQUIRE(longest && longest->id == match.id && longest->length == matched.size());
         previous_end = match.end;
     }
-    check_no_match_between(text, previous_end, text.size());
+    check_no_match_between(code_points, previous_end, text.size());
 
     // The listing functions see the same matches.
     SCAN_REQUIRE(test::utf8_entry::count_emoji(utf8) == matches.size());

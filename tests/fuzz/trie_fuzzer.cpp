@@ -3,7 +3,7 @@
 // rest that is a record's text (or nothing), with its length in code points;
 // match_exact gives the record of a whole text or nothing. The text is looked
 // up in each fixed-width form that holds it (the 1- and 2-byte forms at
-// least on its longest start that they hold) and as char32_t. Each lookup
+// least on its longest start that they hold). Each lookup
 // reads only from its position to the end of the text: it gives the same
 // answer on a copy of what follows the position alone, and every text is held
 // in a block of exactly its size, so AddressSanitizer reports a read past its
@@ -73,7 +73,6 @@ void check_lookups(std::span<const Unit> text) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::u32string text = test::utf8_entry::decode(test::utf8_from_bytes({reinterpret_cast<const char*>(data), size}));
-    check_lookups(test::ExactUnits<char32_t>(text).view());
     check_lookups(test::ExactUnits<std::uint32_t>(text).view());
     check_lookups(test::ExactUnits<std::uint16_t>(test::fitting_prefix<std::uint16_t>(text)).view());
     check_lookups(test::ExactUnits<std::uint8_t>(test::fitting_prefix<std::uint8_t>(text)).view());

@@ -1,5 +1,7 @@
-// replace_emoji, with the inserter that calls a Python callable.
+// demojize, emojize and replace_emoji: the str a rewrite writes
+// (text/rewrite.hpp), in the str's own form.
 
+#include <optional>
 #include <utility>
 
 #include "binding/errors.hpp"
@@ -7,9 +9,29 @@
 #include "binding/native_text.hpp"
 #include "binding/py_ref.hpp"
 #include "binding/results.hpp"
+#include "text/demojize.hpp"
+#include "text/emojize.hpp"
 #include "text/replace_emoji.hpp"
 
 namespace scan::binding {
+
+PyObject* Demojize::run() {
+    return str_written_by(string, [&](auto units, StrSink& sink, Status& status) {
+        return text::demojize(units, string.top, language, std::move(delimiters), sink, status);
+    });
+}
+
+PyObject* Emojize::run() {
+    // Names can stand in any text, so none is settled without the scan,
+    // which reads the str in its own form and writes the result str.
+    Result<text::EmojizeSettings> settings = text::parse_emojize_settings(
+        language, std::move(delimiters), variant ? std::optional<std::u32string_view>(*variant) : std::nullopt);
+    if (!settings.ok()) return raise(settings.error());
+    return str_written_by(string, [&](auto units, StrSink& sink, Status& status) {
+        return text::emojize(units, string.top, settings.value(), sink, status);
+    });
+}
+
 namespace {
 
 // Calls the object once per emoji with a new str of the match, and holds the
