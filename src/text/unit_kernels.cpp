@@ -29,25 +29,21 @@ bool has_surrogate(std::span<const std::uint8_t>) { return false; }
 bool has_surrogate(std::span<const std::uint16_t> text) { return kernels::has_surrogate<NativeBlock>(text); }
 bool has_surrogate(std::span<const std::uint32_t> text) { return kernels::has_surrogate<NativeBlock>(text); }
 
-std::uint32_t range_top_of(std::span<const std::uint8_t> text, std::uint32_t limit) {
-    return kernels::range_top_of<NativeBlock>(text, limit);
-}
-std::uint32_t range_top_of(std::span<const std::uint16_t> text, std::uint32_t limit) {
-    return kernels::range_top_of<NativeBlock>(text, limit);
-}
-std::uint32_t range_top_of(std::span<const std::uint32_t> text, std::uint32_t limit) {
+template <CodeUnit Unit>
+std::uint32_t range_top_of(std::span<const Unit> text, std::uint32_t limit) {
     return kernels::range_top_of<NativeBlock>(text, limit);
 }
 
-std::size_t end_of_name_run(std::span<const std::uint8_t> text, std::size_t pos) {
+template <CodeUnit Unit>
+std::size_t end_of_name_run(std::span<const Unit> text, std::size_t pos) {
     return kernels::end_of_name_run<NativeBlock>(text, pos);
 }
-std::size_t end_of_name_run(std::span<const std::uint16_t> text, std::size_t pos) {
-    return kernels::end_of_name_run<NativeBlock>(text, pos);
-}
-std::size_t end_of_name_run(std::span<const std::uint32_t> text, std::size_t pos) {
-    return kernels::end_of_name_run<NativeBlock>(text, pos);
-}
+
+#define SCAN_INSTANTIATE(Unit)                                                 \
+    template std::uint32_t range_top_of(std::span<const Unit>, std::uint32_t); \
+    template std::size_t end_of_name_run(std::span<const Unit>, std::size_t);
+SCAN_FOR_EACH_CODE_UNIT(SCAN_INSTANTIATE)
+#undef SCAN_INSTANTIATE
 
 template <CodeUnit From, CodeUnit To>
 void copy_units(const From* from, std::size_t count, To* to) {

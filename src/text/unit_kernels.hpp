@@ -25,17 +25,15 @@ bool has_surrogate(std::span<const std::uint32_t> text);
 
 // The range top (common/code_unit.hpp) of the text's largest code point, or limit (a
 // range top) as soon as one reaches limit's range; 0x7F for an empty text.
-std::uint32_t range_top_of(std::span<const std::uint8_t> text, std::uint32_t limit);
-std::uint32_t range_top_of(std::span<const std::uint16_t> text, std::uint32_t limit);
-std::uint32_t range_top_of(std::span<const std::uint32_t> text, std::uint32_t limit);
+template <CodeUnit Unit>
+std::uint32_t range_top_of(std::span<const Unit> text, std::uint32_t limit);
 
 // The first position at or after pos whose character is not a name
 // character (database/unicode_properties.hpp, is_name_char), or the text
 // size. Names are nearly all ASCII, so ASCII name characters are passed a
 // block at a time; every other character is asked of the property table.
-std::size_t end_of_name_run(std::span<const std::uint8_t> text, std::size_t pos);
-std::size_t end_of_name_run(std::span<const std::uint16_t> text, std::size_t pos);
-std::size_t end_of_name_run(std::span<const std::uint32_t> text, std::size_t pos);
+template <CodeUnit Unit>
+std::size_t end_of_name_run(std::span<const Unit> text, std::size_t pos);
 
 // Copies count units from from to to, widening or narrowing each; narrowing
 // needs every code point to fit the narrower unit.
