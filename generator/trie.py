@@ -3,6 +3,16 @@
 Nodes are numbered breadth first from the root, the children of a node by
 increasing code point, and edges are written in the same order, so edge k leads
 to node k + 1 and each node's edges are one sorted, contiguous run.
+
+The runtime reads the root's edges from the direct table of emoji_starts.py.
+Every edge below the root is a slot of a two-choice hash table: its key
+(node << 21 | code point) has two slots, the top EDGE_SLOT_BITS bits of the key
+times each of the two multipliers, and it lies in one of them, so a step of
+the walk reads both and compares, with no search and no branch but the one
+that ends the walk. A slot packs key << 30 | child << 15 | (terminal + 1); an
+empty slot is all ones, whose key (node 2^13 - 1, code point 0x1FFFFF) no
+lookup makes. The same arithmetic is in src/database/trie_walk.hpp; the two
+must agree bit for bit.
 """
 
 from collections import deque
@@ -104,39 +114,108 @@ def check(trie, records):
         expect_equal(nodes[node][1], eid, f"the path of record {eid} ends at its terminal")
 
 
+MASK64 = (1 << 64) - 1
+EDGE_SLOT_BITS = 14
+EDGE_MULTIPLIERS = (0x9E3779B97F4A7C15, 0xC2B2AE3D27D4EB4F)
+EMPTY_SLOT = MASK64
+KEY_SHIFT, CHILD_SHIFT = 30, 15
+CODE_POINT_BITS, NODE_BITS = 21, 13
+MAX_KICKS = 1000
+
+
+def edge_key(node, cp):
+    return node << CODE_POINT_BITS | cp
+
+
+def edge_slot_numbers(key):
+    return tuple(((key * m) & MASK64) >> (64 - EDGE_SLOT_BITS) for m in EDGE_MULTIPLIERS)
+
+
+def edge_slots(trie):
+    """The two-choice table of the edges below the root: one packed value a slot."""
+    nodes, edges = trie.nodes, trie.edges
+    expect(len(nodes) < (1 << NODE_BITS) - 1, f"node numbers fit {NODE_BITS} bits, below the empty slot's node")
+    expect(len(nodes) < 1 << (KEY_SHIFT - CHILD_SHIFT), "a child fits its field")
+    expect(max(t for _, t, _ in nodes) + 1 < 1 << CHILD_SHIFT, "a terminal + 1 fits its field")
+    expect(max(cp for cp, _ in edges) <= 0x10FFFF, "every edge's code point fits its field")
+    slots = [EMPTY_SLOT] * (1 << EDGE_SLOT_BITS)
+    for node in range(1, len(nodes)):
+        first, _, count = nodes[node]
+        for cp, child in edges[first : first + count]:
+            entry = edge_key(node, cp) << KEY_SHIFT | child << CHILD_SHIFT | (nodes[child][1] + 1)
+            at = edge_slot_numbers(entry >> KEY_SHIFT)[0]
+            for _ in range(MAX_KICKS):
+                one, two = edge_slot_numbers(entry >> KEY_SHIFT)
+                if slots[one] == EMPTY_SLOT:
+                    slots[one], entry = entry, None
+                    break
+                if slots[two] == EMPTY_SLOT:
+                    slots[two], entry = entry, None
+                    break
+                # Evict from the slot the entry did not come from.
+                at = two if at == one else one
+                slots[at], entry = entry, slots[at]
+            expect(entry is None, f"the edge slots hold every edge below the root ({MAX_KICKS} evictions at most)")
+    check_edge_slots(trie, slots)
+    return slots
+
+
+def find_edge(slots, node, cp):
+    """The (child, terminal) along cp from node, or None; the lookup of the runtime."""
+    key = edge_key(node, min(cp, (1 << CODE_POINT_BITS) - 1))
+    one, two = (slots[n] for n in edge_slot_numbers(key))
+    entry = one if one >> KEY_SHIFT == key else two
+    if entry >> KEY_SHIFT != key:
+        return None
+    return (entry >> CHILD_SHIFT) & ((1 << (KEY_SHIFT - CHILD_SHIFT)) - 1), (entry & ((1 << CHILD_SHIFT) - 1)) - 1
+
+
+def check_edge_slots(trie, slots):
+    nodes, edges = trie.nodes, trie.edges
+    below_root = len(edges) - nodes[0][2]
+    expect_equal(sum(1 for s in slots if s != EMPTY_SLOT), below_root, "occupied edge slots")
+    expect(below_root * 2 <= len(slots), "the edge slots are at most half full")
+    for node in range(1, len(nodes)):
+        first, _, count = nodes[node]
+        children = dict(edges[first : first + count])
+        for cp, child in children.items():
+            expect_equal(find_edge(slots, node, cp), (child, nodes[child][1]), f"edge slot of node {node} along {cp:X}")
+        # Near misses: the code points next to each edge's, and one beyond every code point.
+        for cp in {c + d for c in children for d in (-1, 1)} | {0x110000, 0xFFFFFFFF}:
+            if cp not in children and cp >= 0:
+                expect(find_edge(slots, node, cp) is None, f"no edge slot of node {node} along {cp:X}")
+
+
 def emit(trie):
-    nodes, edges = "kTrieNodeCount", "kTrieEdgeCount"
+    nodes, edges, slots = "kTrieNodeCount", "kTrieEdgeCount", "kEdgeSlotCount"
+    table = edge_slots(trie)
     return cpp_writer.header_and_source(
         "trie_tables",
         EMOJI_SOURCES,
-        ["database/layout.hpp"],
+        [],
         [
             [
                 cpp_writer.constant(nodes, len(trie.nodes)),
                 cpp_writer.constant(edges, len(trie.edges)),
                 cpp_writer.constant("kTrieDepth", max(_depths(trie))),
+                cpp_writer.constant("kEdgeSlotBits", EDGE_SLOT_BITS),
+                cpp_writer.constant(slots, len(table)),
+                cpp_writer.constant("kEdgeMultiplier1", cpp_writer.hex_number(EDGE_MULTIPLIERS[0]), "std::uint64_t"),
+                cpp_writer.constant("kEdgeMultiplier2", cpp_writer.hex_number(EDGE_MULTIPLIERS[1]), "std::uint64_t"),
+                cpp_writer.constant("kEdgeKeyShift", KEY_SHIFT),
+                cpp_writer.constant("kEdgeChildShift", CHILD_SHIFT),
+                cpp_writer.constant("kEdgeCodePointBits", CODE_POINT_BITS),
             ],
-            [
-                cpp_writer.declaration("TrieNode", "kTrieNodes", nodes),
-                cpp_writer.declaration("TrieEdge", "kTrieEdges", edges),
-            ],
+            [cpp_writer.declaration("std::uint64_t", "kEdgeSlots", slots)],
         ],
         [
             cpp_writer.array(
-                "TrieNode",
-                "kTrieNodes",
-                [nodes],
-                trie.nodes,
-                6,
-                note="{first_edge, terminal, edge_count}, breadth first from the root.",
-            ),
-            cpp_writer.array(
-                "TrieEdge",
-                "kTrieEdges",
-                [edges],
-                [(cpp_writer.hex_number(cp), child) for cp, child in trie.edges],
+                "std::uint64_t",
+                "kEdgeSlots",
+                [slots],
+                [cpp_writer.hex_number(v) for v in table],
                 4,
-                note="{code_point, child}; edge k leads to node k + 1.",
+                note="key << kEdgeKeyShift | child << kEdgeChildShift | (terminal + 1); all ones for none.",
             ),
         ],
     )

@@ -55,6 +55,4 @@ inline RootEntry root_entry(char32_t cp) {
                                        [cp & ((1u << generated::kFirstCodePointBlockBits) - 1)]};
 }
 
-inline std::uint32_t root_child(char32_t cp) { return root_entry(cp).child(); }
-
 }  // namespace scan::db

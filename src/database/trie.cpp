@@ -7,12 +7,17 @@ namespace scan::db {
 template <CodeUnit Unit>
 std::optional<EmojiId> match_exact(std::span<const Unit> text) {
     if (text.empty() || text.size() > trie_walk::kDepth) return std::nullopt;
-    std::int32_t node = 0;
-    for (Unit unit : text) {
-        node = trie_walk::follow(node, unit);
-        if (node == trie_walk::kNoNode) return std::nullopt;
+    const RootEntry root = root_entry(text[0]);
+    std::uint32_t node = root.child();
+    std::int32_t terminal = root.terminal();
+    for (std::size_t i = 1; i < text.size(); ++i) {
+        if (node == 0) return std::nullopt;  // the root's entry has no child
+        const std::uint64_t key = trie_walk::edge_key(node, text[i]);
+        const trie_walk::Step step = trie_walk::step_below_root(key);
+        if (!step.found(key)) return std::nullopt;
+        node = step.node();
+        terminal = step.terminal();
     }
-    std::int32_t terminal = trie_walk::terminal_of(node);
     if (terminal < 0) return std::nullopt;
     return checked_id(static_cast<std::uint64_t>(terminal));
 }

@@ -60,12 +60,14 @@ SCAN_ALWAYS_INLINE TrieMatch longest_match_from(std::span<const Unit> text, std:
     // generator checks this), and ASCII is what most often follows an emoji.
     std::size_t at = pos + 1;
     if (at >= size || data[at] < 0x80) return best;
-    std::int32_t node = static_cast<std::int32_t>(root.child());
+    std::uint32_t node = root.child();
     const std::size_t end = std::min<std::size_t>(size, pos + trie_walk::kDepth);
     for (; at < end && data[at] >= 0x80; ++at) {
-        node = trie_walk::follow_below_root(node, data[at]);
-        if (node == trie_walk::kNoNode) break;
-        std::int32_t terminal = trie_walk::terminal_of(node);
+        const std::uint64_t key = trie_walk::edge_key(node, data[at]);
+        const trie_walk::Step step = trie_walk::step_below_root(key);
+        if (!step.found(key)) break;
+        node = step.node();
+        const std::int32_t terminal = step.terminal();
         if (terminal >= 0) best = {static_cast<EmojiId>(terminal), static_cast<std::uint32_t>(at + 1 - pos)};
     }
     return best;

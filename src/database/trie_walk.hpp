@@ -1,6 +1,10 @@
 #pragma once
 
 // One step of a walk down the code-point trie, for the lookups of trie.hpp.
+// The root's edges are read from the direct table (emoji_starts.hpp); every
+// edge below it is a slot of a two-choice hash table keyed by node and code
+// point (generator/trie.py builds it and proves each edge in one of its two
+// slots), so a step reads two slots and compares, with no search.
 
 #include <algorithm>
 #include <cstdint>
@@ -12,42 +16,38 @@
 
 namespace scan::db::trie_walk {
 
-inline constexpr std::int32_t kNoNode = -1;
 inline constexpr std::size_t kDepth = generated::kTrieDepth;
 
-// A node's run of edges is short everywhere but at the root (at most 30), so
-// a linear pass beats bisection for these runs.
-inline constexpr std::uint16_t kLinearSearchLimit = 8;
+// Where a step leads: the node and the record that ends there (-1 for none),
+// or no node.
+struct Step {
+    std::uint64_t slot;
 
-// The child of node (not the root) along code point cp, or kNoNode. A
-// node's run of edges is searched. The generator and the trie fuzzer prove
-// the node and edge indices in range.
-SCAN_ALWAYS_INLINE std::int32_t follow_below_root(std::int32_t node, char32_t cp) {
-    SCAN_DCHECK(node > 0 && static_cast<std::uint32_t>(node) < generated::kTrieNodeCount, "trie node out of range");
-    const TrieNode& n = generated::kTrieNodes[node];
-    SCAN_DCHECK(n.first_edge + n.edge_count <= generated::kTrieEdgeCount, "trie edges out of range");
-    const TrieEdge* first = generated::kTrieEdges + n.first_edge;
-    const TrieEdge* last = first + n.edge_count;
-    const TrieEdge* edge = first;
-    if (n.edge_count <= kLinearSearchLimit) {
-        while (edge != last && edge->code_point < cp) ++edge;
-    } else {
-        edge = std::lower_bound(first, last, cp, [](const TrieEdge& e, char32_t c) { return e.code_point < c; });
+    bool found(std::uint64_t key) const { return (slot >> generated::kEdgeKeyShift) == key; }
+    std::uint32_t node() const {
+        return static_cast<std::uint32_t>(slot >> generated::kEdgeChildShift) &
+               ((1u << (generated::kEdgeKeyShift - generated::kEdgeChildShift)) - 1);
     }
-    if (edge == last || edge->code_point != cp) return kNoNode;
-    return edge->child;
+    std::int32_t terminal() const {
+        return static_cast<std::int32_t>(slot & ((1u << generated::kEdgeChildShift) - 1)) - 1;
+    }
+};
+
+// The key of the edge along cp from node. A unit beyond every code point
+// becomes the largest key code point, which no edge has.
+SCAN_ALWAYS_INLINE std::uint64_t edge_key(std::uint32_t node, std::uint32_t cp) {
+    constexpr std::uint32_t kLargest = (1u << generated::kEdgeCodePointBits) - 1;
+    return (std::uint64_t{node} << generated::kEdgeCodePointBits) | std::min(cp, kLargest);
 }
 
-// The child of node along code point cp, or kNoNode. The root's edges are
-// read from the direct table.
-SCAN_ALWAYS_INLINE std::int32_t follow(std::int32_t node, char32_t cp) {
-    if (node == 0) {
-        std::uint32_t child = root_child(cp);
-        return child == 0 ? kNoNode : static_cast<std::int32_t>(child);
-    }
-    return follow_below_root(node, cp);
+// The slot of the edge with this key, if the edge exists (Step::found tells);
+// node is not the root. Both slots are read, and the one that holds the key
+// chosen without a branch.
+SCAN_ALWAYS_INLINE Step step_below_root(std::uint64_t key) {
+    constexpr unsigned kDrop = 64 - generated::kEdgeSlotBits;
+    const std::uint64_t one = generated::kEdgeSlots[(key * generated::kEdgeMultiplier1) >> kDrop];
+    const std::uint64_t two = generated::kEdgeSlots[(key * generated::kEdgeMultiplier2) >> kDrop];
+    return {(one >> generated::kEdgeKeyShift) == key ? one : two};
 }
-
-SCAN_ALWAYS_INLINE std::int32_t terminal_of(std::int32_t node) { return generated::kTrieNodes[node].terminal; }
 
 }  // namespace scan::db::trie_walk

@@ -5,15 +5,19 @@
 
 #include <cstdint>
 
-#include "database/layout.hpp"
-
 namespace scan::db::generated {
 
 inline constexpr std::uint32_t kTrieNodeCount = 6138;
 inline constexpr std::uint32_t kTrieEdgeCount = 6137;
 inline constexpr std::uint32_t kTrieDepth = 10;
+inline constexpr std::uint32_t kEdgeSlotBits = 14;
+inline constexpr std::uint32_t kEdgeSlotCount = 16384;
+inline constexpr std::uint64_t kEdgeMultiplier1 = 0x9E3779B97F4A7C15;
+inline constexpr std::uint64_t kEdgeMultiplier2 = 0xC2B2AE3D27D4EB4F;
+inline constexpr std::uint32_t kEdgeKeyShift = 30;
+inline constexpr std::uint32_t kEdgeChildShift = 15;
+inline constexpr std::uint32_t kEdgeCodePointBits = 21;
 
-extern const TrieNode kTrieNodes[kTrieNodeCount];
-extern const TrieEdge kTrieEdges[kTrieEdgeCount];
+extern const std::uint64_t kEdgeSlots[kEdgeSlotCount];
 
 }  // namespace scan::db::generated
