@@ -202,3 +202,10 @@ class PoolGoal:
 
 
 POOL_GOALS = tuple(PoolGoal(function, POOL_WORKERS, POOL_SCALING) for function in POOL_FUNCTIONS)
+
+# What each emoji may cost emoji_count beyond one pass over the text (bench/per_emoji.py),
+# in nanoseconds, by mix: fully-qualified emoji drawn uniformly, and a mix weighted like
+# real chat. And at this density of the chat mix (emoji per MB), emoji_count may cost at
+# most this many passes.
+PER_EMOJI_NS = {"uniform": 15, "chat": 8}
+CHAT_DENSITY_RATIO = (16_000, 1.3)
