@@ -45,6 +45,7 @@ per-call times.
 """
 
 import gc
+import itertools
 import math
 import statistics
 import sys
@@ -83,8 +84,9 @@ class Candidate:
         if self.mode not in MODES:
             raise ValueError(f"mode {self.mode!r} is not one of {MODES}")
 
-    def compile(self, unroll):
-        names = sorted(self.namespace)
+    def compile(self, unroll, namespace=None):
+        namespace = self.namespace if namespace is None else namespace
+        names = sorted(namespace)
         defaults = "".join(f", {n}={n}" for n in names)
         if self.mode == "same":
             body = "".join(f"        {self.statement}\n" for _ in range(unroll))
@@ -92,16 +94,18 @@ class Candidate:
         else:
             target = f"s, {self.per_text[0]}" if self.per_text else "s"
             source = f"def batch(xs{defaults}):\n    for {target} in xs:\n        {self.statement}\n"
-        scope = dict(self.namespace)
+        scope = dict(namespace)
         scope["repeat"] = repeat
         exec(compile(source, f"<candidate {self.name}>", "exec"), scope)
         return scope["batch"]
 
     def copies(self, texts, calls):
-        if self.per_text:
-            values = self.per_text[1]
-            return [(fresh_copy(texts[i % len(texts)]), values[i % len(texts)]) for i in range(calls)]
-        return [fresh_copy(texts[i % len(texts)]) for i in range(calls)]
+        return [self.copy_at(texts, i) for i in range(calls)]
+
+    def copy_at(self, texts, i):
+        """The i-th call's argument: a fresh copy of a text of the cell, with its bound value if any."""
+        text = fresh_copy(texts[i % len(texts)])
+        return (text, self.per_text[1][i % len(texts)]) if self.per_text else text
 
     def run_batch(self, texts, calls):
         """Seconds per call of one batch of `calls` calls; for fresh strs whose copies cap
@@ -202,6 +206,114 @@ class ColdWarm(Candidate):
             seconds[1 - first] += time.perf_counter() - middle
             del chunks
         return seconds[0], seconds[1]
+
+
+@dataclass
+class Alternating(Candidate):
+    """One statement under several namespaces (`variants`, e.g. two builds of a module,
+    by label), timed in alternating chunks of one batch, as ColdWarm times its pair: on a
+    shared machine batches timed apart see different memory bandwidth, chunks a
+    millisecond apart the same (two loads of one module, timed as two candidates here,
+    measured per-repetition ratios of 0.5 to 1.8 on first calls; in chunks, 0.9 to 1.1).
+
+    Each turn runs every variant's chunk once, the turns taking every order of the
+    variants in turn, on across batches; each variant's chunk of fresh copies is made in
+    one piece, the chunks of a turn one after another in its order, all before the same
+    decoys, which each variant runs on a share of. With copies interleaved one by one, so
+    that a variant's share cache lines with the others', and a mere rotation of the order,
+    which keeps each variant's predecessor, the loads measured 0.89x to 1.2x each other.
+
+    `variant_samples` holds each variant's per-call times of each batch (`samples` the
+    first's), `chunk_samples` those of each chunk, the i-th of every variant from the same
+    turn. The calibration is the first variant's."""
+
+    CHUNKS = 8
+    variants: dict = field(default_factory=dict)
+    variant_samples: dict = field(default_factory=dict)
+    chunk_samples: dict = field(default_factory=dict)
+
+    def __post_init__(self):
+        super().__post_init__()
+        if not self.variants:
+            raise ValueError("Alternating needs at least one variant")
+        self.namespace = next(iter(self.variants.values()))
+        self._orders = list(itertools.permutations(self.variants))
+        self._turn = 0
+        self.clear()
+
+    def clear(self):
+        self.variant_samples = {label: [] for label in self.variants}
+        self.chunk_samples = {label: [] for label in self.variants}
+
+    def compile(self, unroll, namespace=None):
+        self._batches = {label: super(Alternating, self).compile(unroll, ns) for label, ns in self.variants.items()}
+        return next(iter(self._batches.values()))
+
+    def calibrate(self, texts, batch_seconds):
+        super().calibrate(texts, batch_seconds)
+        if self.mode == "fresh" and not self.slow:
+            # Each variant's copies and decoys: the batch holds no more than one candidate's would.
+            most = max(1, FRESH_BYTES_PER_BATCH // (len(self.variants) * sys.getsizeof(texts[0])))
+            if self.calls > most:
+                self._rounds = min(MAX_ROUNDS, math.ceil(self._rounds * self.calls / most))
+                self.calls = most
+        self.clear()  # of the calibration's samples
+
+    def run_batch(self, texts, calls):
+        labels = list(self._batches)
+        seconds = dict.fromkeys(labels, 0.0)
+        if self.mode == "same":
+            iterations = max(1, calls // self._unroll)
+            step = max(1, math.ceil(iterations / self.CHUNKS))
+            for at in range(0, iterations, step):
+                n = min(step, iterations - at)
+                turn = self.run_turn(self.next_order(), lambda label, n=n: self._batches[label](n, texts[0]))
+                self.add_turn(turn, seconds, n * self._unroll)
+            count = iterations * self._unroll
+        else:
+            for _ in range(self._rounds):
+                self.run_round(texts, calls, labels, seconds)
+            count = self._rounds * calls
+        for label in labels:
+            self.variant_samples[label].append(seconds[label] / count)
+        return seconds[labels[0]] / count
+
+    def next_order(self):
+        order = self._orders[self._turn % len(self._orders)]
+        self._turn += 1
+        return order
+
+    def run_turn(self, order, run):
+        """Seconds of `run(label)` for each variant, in that order."""
+        seconds = {}
+        for label in order:
+            start = time.perf_counter()
+            run(label)
+            seconds[label] = time.perf_counter() - start
+        return seconds
+
+    def add_turn(self, turn, seconds, calls):
+        for label, elapsed in turn.items():
+            seconds[label] += elapsed
+            self.chunk_samples[label].append(elapsed / calls)
+
+    def run_round(self, texts, calls, labels, seconds):
+        """Adds to `seconds` those of `calls` calls of each variant on fresh copies, in alternating chunks."""
+        step = max(1, math.ceil(calls / self.CHUNKS))
+        turns = []
+        for at in range(0, calls, step):
+            order = self.next_order()
+            chunks = {label: [self.copy_at(texts, i) for i in range(at, min(at + step, calls))] for label in order}
+            turns.append((order, chunks))
+        if self.decoys:
+            decoys = self.copies(texts, len(labels) * calls)
+            for k, label in enumerate(labels):
+                self._batches[label](decoys[k * calls : (k + 1) * calls])
+            del decoys
+        for order, chunks in turns:
+            turn = self.run_turn(order, lambda label, chunks=chunks: self._batches[label](chunks[label]))
+            self.add_turn(turn, seconds, len(chunks[order[0]]))
+        del turns
 
 
 def spread(total, count):
