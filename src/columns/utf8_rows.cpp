@@ -21,17 +21,13 @@ text::AnyUnits narrowed(const std::uint32_t* from, std::size_t count, std::vecto
 
 }  // namespace
 
-bool RowDecoder::decode(std::string_view bytes, RowText& out, std::optional<text::Stops> between_ascii) {
+bool RowDecoder::decode_beyond_ascii(std::string_view bytes, std::size_t ascii, RowText& out,
+                                     std::optional<text::Stops> between_ascii) {
     const auto* at = reinterpret_cast<const unsigned char*>(bytes.data());
     std::size_t size = bytes.size();
-    std::size_t ascii = text::kernels::ascii_prefix<Block>(at, size);
     out.skipped = 0;
+    out.skipped_bytes = 0;
     out.tail = 0;
-    if (ascii == size) {
-        out.units = text::AnyUnits(std::span<const std::uint8_t>(at, size));
-        out.top = 0x7F;
-        return true;
-    }
     if (between_ascii) {
         // Without a lead byte of a stop, the row holds nothing the scan sees:
         // it is read as an empty middle with the whole row after it, once
@@ -49,12 +45,16 @@ bool RowDecoder::decode(std::string_view bytes, RowText& out, std::optional<text
         const std::size_t end = text::kernels::ascii_suffix_start<Block>(at, size);
         out.tail = size - end;
         size = end;
-        if (ascii > 1) {
-            out.skipped = ascii - 1;
-            at += out.skipped;
-            size -= out.skipped;
-            ascii = 1;
-        }
+        // Two code points back from the first stop, in bytes known valid.
+        std::size_t start = ascii + lead;
+        for (int back = 0; back < 2 && start > 0; ++back)
+            while (start > 0 && text::kernels::utf8_sequences::continuation(at[--start])) {}
+        out.skipped_bytes = start;
+        out.skipped = start;
+        for (std::size_t i = ascii; i < start; ++i) out.skipped -= text::kernels::utf8_sequences::continuation(at[i]);
+        at += start;
+        size -= start;
+        ascii = start < ascii ? ascii - start : 0;
     }
     if (ucs4_.size() < size) ucs4_.resize(size);
     text::kernels::copy_units<Block>(at, ascii, ucs4_.data());
