@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -79,11 +80,43 @@ public:
         return view_row(at);
     }
 
-    // The bytes of rows [begin, end), null rows included: what sizes a block of work.
-    std::size_t bytes(std::size_t begin, std::size_t end) const;
+    // The bytes of rows [begin, end), null rows included: what sizes a block
+    // of work. Inline: the blocks of views are sized a row at a time.
+    std::size_t bytes(std::size_t begin, std::size_t end) const {
+        const std::int64_t first = offset_ + static_cast<std::int64_t>(begin);
+        const std::int64_t last = offset_ + static_cast<std::int64_t>(end);
+        switch (layout_) {
+            case StringLayout::utf8: {
+                const auto* offsets = static_cast<const std::int32_t*>(offsets_);
+                return static_cast<std::size_t>(offsets[last] - offsets[first]);
+            }
+            case StringLayout::large_utf8: {
+                const auto* offsets = static_cast<const std::int64_t*>(offsets_);
+                return static_cast<std::size_t>(offsets[last] - offsets[first]);
+            }
+            case StringLayout::utf8_view: break;
+        }
+        std::size_t total = 0;
+        for (std::int64_t at = first; at < last; ++at) {
+            std::int32_t length;
+            std::memcpy(&length, static_cast<const char*>(offsets_) + 16 * at, 4);
+            total += static_cast<std::size_t>(length) + 16;
+        }
+        return total;
+    }
 
 private:
-    std::string_view view_row(std::int64_t at) const;
+    // Inline, as row() is: it is read for every row of a run.
+    std::string_view view_row(std::int64_t at) const {
+        const char* view = static_cast<const char*>(offsets_) + 16 * at;
+        std::int32_t length;
+        std::memcpy(&length, view, 4);
+        if (length <= 12) return {view + 4, static_cast<std::size_t>(length)};
+        std::int32_t buffer, start;
+        std::memcpy(&buffer, view + 8, 4);
+        std::memcpy(&start, view + 12, 4);
+        return {variadic_[buffer] + start, static_cast<std::size_t>(length)};
+    }
 
     StringLayout layout_ = StringLayout::utf8;
     std::size_t size_ = 0;
