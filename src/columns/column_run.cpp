@@ -95,9 +95,19 @@ std::vector<std::size_t> block_starts(const ChunkRows& rows) {
     const std::size_t size = rows.size();
     if (rows.indices) {
         for (std::size_t begin = 0; begin < size; begin += kBlockRows) starts.push_back(begin);
+    } else if (rows.strings->layout() == StringLayout::utf8_view) {
+        // One pass over the views: halving would read a block's many times.
+        std::size_t begin = 0, bytes = 0;
+        for (std::size_t row = 0; row < size; ++row) {
+            const std::size_t row_bytes = rows.strings->view_bytes(row);
+            if (row == 0 || row - begin == kBlockRows || bytes + row_bytes > kBlockBytes) {
+                starts.push_back(row);
+                begin = row;
+                bytes = 0;
+            }
+            bytes += row_bytes;
+        }
     } else {
-        // Halved until within kBlockBytes: a block's bytes are read at most
-        // twice over kBlockRows rows, views (summed a view at a time) too.
         for (std::size_t begin = 0; begin < size;) {
             starts.push_back(begin);
             std::size_t end = std::min(size, begin + kBlockRows);

@@ -80,8 +80,7 @@ public:
         return view_row(at);
     }
 
-    // The bytes of rows [begin, end), null rows included: what sizes a block
-    // of work. Inline: the blocks of views are sized a row at a time.
+    // The bytes of rows [begin, end), null rows included: what sizes a block of work.
     std::size_t bytes(std::size_t begin, std::size_t end) const {
         const std::int64_t first = offset_ + static_cast<std::int64_t>(begin);
         const std::int64_t last = offset_ + static_cast<std::int64_t>(end);
@@ -97,12 +96,15 @@ public:
             case StringLayout::utf8_view: break;
         }
         std::size_t total = 0;
-        for (std::int64_t at = first; at < last; ++at) {
-            std::int32_t length;
-            std::memcpy(&length, static_cast<const char*>(offsets_) + 16 * at, 4);
-            total += static_cast<std::size_t>(length) + 16;
-        }
+        for (std::size_t row = begin; row < end; ++row) total += view_bytes(row);
         return total;
+    }
+
+    // The bytes of a row of views: its string's and its view's 16.
+    std::size_t view_bytes(std::size_t row) const {
+        std::int32_t length;
+        std::memcpy(&length, static_cast<const char*>(offsets_) + 16 * (offset_ + static_cast<std::int64_t>(row)), 4);
+        return static_cast<std::size_t>(length) + 16;
     }
 
 private:
