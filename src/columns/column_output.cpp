@@ -1,12 +1,40 @@
 #include "columns/column_output.hpp"
 
+#include <bit>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <new>
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
 namespace scan::columns {
+namespace {
+
+// A buffer of a result is written once, right after it is made. Where it is
+// large, it asks for pages of 2 MB (transparent huge pages, where the system
+// gives them on advice): a page fault where there were 512 of 4 kB, which
+// took more time than the rows of an ASCII text result, and serialised the
+// threads that write the blocks. Only whole pages within it: the first and
+// last may be shared with other memory.
+void advise_huge_pages([[maybe_unused]] unsigned char* data, [[maybe_unused]] std::size_t size) {
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    constexpr std::uintptr_t kHugePage = std::uintptr_t{2} << 20;
+    constexpr std::size_t kAdvisedFrom = 4 * kHugePage;
+    if (size < kAdvisedFrom) return;
+    const auto start = reinterpret_cast<std::uintptr_t>(data);
+    const std::uintptr_t first = (start + kHugePage - 1) & ~(kHugePage - 1);
+    const std::uintptr_t last = (start + size) & ~(kHugePage - 1);
+    // Advice only: where it is refused the pages are the ordinary ones.
+    if (first < last) (void)madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+#endif
+}
+
+}  // namespace
 
 Bytes::~Bytes() { std::free(data_); }
 
@@ -17,6 +45,7 @@ void Bytes::reserve(std::size_t capacity) {
     if (!grown) throw std::bad_alloc();
     data_ = static_cast<unsigned char*>(grown);
     capacity_ = capacity;
+    advise_huge_pages(data_, capacity_);
 }
 
 void Bytes::append(const void* data, std::size_t size) {
@@ -106,6 +135,32 @@ void set_whole_bytes(unsigned char* bits, std::int64_t first, BitSpans spans, Se
         for (unsigned k = 0; k < 8; ++k) value |= (set(i + k) ? 1u : 0u) << k;
         *byte++ = static_cast<unsigned char>(value);
     }
+}
+
+// The validity bits of the eight rows from states, the first at bit 0: a row
+// is valid exactly where the low bit of its state is set. The multiply moves
+// byte k's bit to bit 56 + k, and no two partial products meet, so none carries.
+unsigned value_bits(const RowState* states) {
+    static_assert(static_cast<unsigned>(RowState::null) == 0 && static_cast<unsigned>(RowState::value) == 1 &&
+                      static_cast<unsigned>(RowState::failed) == 2 && sizeof(RowState) == 1,
+                  "only a value's state has its low bit set");
+    std::uint64_t word;
+    std::memcpy(&word, states, 8);
+    if constexpr (std::endian::native == std::endian::big) {
+        // Row k in byte k from the low end.
+        word = (word << 32) | (word >> 32);
+        word = (word & 0x0000FFFF0000FFFFull) << 16 | (word >> 16 & 0x0000FFFF0000FFFFull);
+        word = (word & 0x00FF00FF00FF00FFull) << 8 | (word >> 8 & 0x00FF00FF00FF00FFull);
+    }
+    const std::uint64_t values = word & 0x0101010101010101ull;
+    return static_cast<unsigned>((values * 0x0102040810204080ull) >> 56);
+}
+
+// The validity bytes that the block's rows fill alone, eight rows at a time.
+void set_whole_validity(unsigned char* bits, std::int64_t first, BitSpans spans, const RowState* states) {
+    unsigned char* byte = bits + ((first + static_cast<std::int64_t>(spans.whole_from)) >> 3);
+    for (std::size_t i = spans.whole_from; i < spans.whole_to; i += 8)
+        *byte++ = static_cast<unsigned char>(value_bits(states + i));
 }
 
 }  // namespace
@@ -200,7 +255,7 @@ void ChunkOutput::write(const RowResults& block, const Placement& at) {
     };
     const auto data = static_cast<std::int64_t>(at.data_at);
     const BitSpans spans = bit_spans(at.row, block.size());
-    set_whole_bytes(validity_.data(), at.row, spans, [&](std::size_t i) { return block.states[i] == RowState::value; });
+    set_whole_validity(validity_.data(), at.row, spans, block.states.data());
     if (type_.kind == OutputKind::boolean)
         set_whole_bytes(values_.data(), at.row, spans, [&](std::size_t i) { return block.numbers[i] != 0; });
     switch (type_.kind) {

@@ -21,35 +21,6 @@ constexpr std::size_t kBlockBytes = 256 * 1024;
 constexpr std::size_t kParallelBytes = 1 << 20;
 constexpr std::size_t kParallelRows = 64 * 1024;
 
-// The rows [begin, end) of strings through operation into out; stops at the
-// first row that cannot be read, and, when stop_at_failure, at the first
-// failed row whose error is kept.
-void run_strings(const StringChunk& strings, std::size_t begin, std::size_t end, const RowOperation& operation,
-                 Worker& worker, RowResults& out, bool keep_errors, bool stop_at_failure) {
-    const OutputKind kind = operation.kind();
-    const bool unchanged = operation.ascii_unchanged();
-    const std::optional<text::Stops> between_ascii = operation.reads_between_ascii();
-    for (std::size_t row = begin; row < end; ++row) {
-        if (strings.is_null(row)) {
-            out.add_null(kind);
-            continue;
-        }
-        const std::string_view bytes = strings.row(row);
-        RowText text;
-        if (!worker.decoder.decode(bytes, text, between_ascii)) {
-            out.faulted = true;
-            out.fault = {row - begin, RowFault::invalid_utf8};
-            return;
-        }
-        if (unchanged && text.top == 0x7F) {
-            out.add_string(bytes);
-            continue;
-        }
-        operation.run(text, bytes, worker, out, row - begin, keep_errors);
-        if (stop_at_failure && !out.failures.empty()) return;
-    }
-}
-
 // The error kept for a dictionary value's row.
 const Error& value_error(const RowResults& values, std::size_t row) {
     auto at = std::lower_bound(values.failures.begin(), values.failures.end(), row,
@@ -125,11 +96,13 @@ std::vector<std::size_t> block_starts(const ChunkRows& rows) {
     if (rows.indices) {
         for (std::size_t begin = 0; begin < size; begin += kBlockRows) starts.push_back(begin);
     } else if (rows.strings->layout() == StringLayout::utf8_view) {
-        std::size_t bytes = 0;
+        // One pass over the views: halving would read a block's many times.
+        std::size_t begin = 0, bytes = 0;
         for (std::size_t row = 0; row < size; ++row) {
-            const std::size_t row_bytes = rows.strings->bytes(row, row + 1);
-            if (row == 0 || row - starts.back() == kBlockRows || bytes + row_bytes > kBlockBytes) {
+            const std::size_t row_bytes = rows.strings->view_bytes(row);
+            if (row == 0 || row - begin == kBlockRows || bytes + row_bytes > kBlockBytes) {
                 starts.push_back(row);
+                begin = row;
                 bytes = 0;
             }
             bytes += row_bytes;
@@ -249,7 +222,7 @@ private:
         else if (rows_.indices)
             run_indexed(rows_, begin, end, operation_, worker, out, keep_errors);
         else
-            run_strings(*rows_.strings, begin, end, operation_, worker, out, keep_errors, true);
+            operation_.run_rows(*rows_.strings, begin, end, worker, out, keep_errors, true);
     }
 
     // Marks a block done and joins every done block that is next in order:
@@ -377,8 +350,8 @@ ChunkRun run_chunk(const ChunkRows& rows, const RowOperation& operation, OutputT
         Worker worker;
         caller.release();
         try {
-            run_strings(*rows.strings, 0, rows.strings->size(), operation, worker, values, settings.raise_row_errors,
-                        false);
+            operation.run_rows(*rows.strings, 0, rows.strings->size(), worker, values, settings.raise_row_errors,
+                               false);
         } catch (...) {
             caller.reacquire();
             throw;

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "columns/row_loop.hpp"
 #include "queries/exact_queries.hpp"
 #include "queries/name_queries.hpp"
 #include "text/demojize.hpp"
@@ -11,7 +12,29 @@
 #include "text/replace_emoji.hpp"
 
 namespace scan::columns {
+
+void RowOperation::add_plain(std::string_view, RowResults&) const {
+    internal_failure("a row without stops for an operation that reads whole rows");
+}
+
+void RowOperation::run_rows(const StringChunk& strings, std::size_t begin, std::size_t end, Worker& worker,
+                            RowResults& out, bool keep_errors, bool stop_at_failure) const {
+    run_string_rows(*this, strings, begin, end, worker, out, keep_errors, stop_at_failure);
+}
+
 namespace {
+
+// An operation of a final class Derived, whose loop over rows calls its run directly.
+template <class Derived>
+class RowOperationOf : public RowOperation {
+public:
+    using RowOperation::RowOperation;
+    void run_rows(const StringChunk& strings, std::size_t begin, std::size_t end, Worker& worker, RowResults& out,
+                  bool keep_errors, bool stop_at_failure) const override {
+        run_string_rows(static_cast<const Derived&>(*this), strings, begin, end, worker, out, keep_errors,
+                        stop_at_failure);
+    }
+};
 
 // The result string of a rewrite of the part of a row between kept_before
 // and kept_after, appended as the row's.
@@ -25,10 +48,11 @@ void add_written(text::RewriteEnd end, const Status& status, std::string_view ke
     out.end_string();
 }
 
-class EmojiCount final : public RowOperation {
+class EmojiCount final : public RowOperationOf<EmojiCount> {
 public:
-    explicit EmojiCount(bool unique) : RowOperation(OutputKind::int64), unique_(unique) {}
+    explicit EmojiCount(bool unique) : RowOperationOf(OutputKind::int64), unique_(unique) {}
     std::optional<text::Stops> reads_between_ascii() const override { return text::Stops::emoji; }
+    void add_plain(std::string_view, RowResults& out) const override { out.add_number(0); }
     void run(const RowText& row, std::string_view, Worker&, RowResults& out, std::size_t, bool) const override {
         std::optional<std::uint64_t> count =
             row.units.visit([&](auto units) { return text::emoji_count(units, row.top, unique_); });
@@ -39,10 +63,11 @@ private:
     bool unique_;
 };
 
-class EmojiList final : public RowOperation {
+class EmojiList final : public RowOperationOf<EmojiList> {
 public:
-    EmojiList() : RowOperation(OutputKind::match_list) {}
+    EmojiList() : RowOperationOf(OutputKind::match_list) {}
     std::optional<text::Stops> reads_between_ascii() const override { return text::Stops::emoji; }
+    void add_plain(std::string_view, RowResults& out) const override { out.end_list(); }
     void run(const RowText& row, std::string_view, Worker& worker, RowResults& out, std::size_t, bool) const override {
         row.units.visit([&](auto units) {
             text::emoji_list(units, row.top, worker.matches);
@@ -57,10 +82,11 @@ public:
     }
 };
 
-class DistinctEmojiList final : public RowOperation {
+class DistinctEmojiList final : public RowOperationOf<DistinctEmojiList> {
 public:
-    DistinctEmojiList() : RowOperation(OutputKind::string_list) {}
+    DistinctEmojiList() : RowOperationOf(OutputKind::string_list) {}
     std::optional<text::Stops> reads_between_ascii() const override { return text::Stops::emoji; }
+    void add_plain(std::string_view, RowResults& out) const override { out.end_list(); }
     void run(const RowText& row, std::string_view, Worker& worker, RowResults& out, std::size_t, bool) const override {
         row.units.visit([&](auto units) {
             text::distinct_emoji_list(units, row.top, worker.firsts);
@@ -73,25 +99,25 @@ public:
     }
 };
 
-class IsEmoji final : public RowOperation {
+class IsEmoji final : public RowOperationOf<IsEmoji> {
 public:
-    IsEmoji() : RowOperation(OutputKind::boolean) {}
+    IsEmoji() : RowOperationOf(OutputKind::boolean) {}
     void run(const RowText& row, std::string_view, Worker&, RowResults& out, std::size_t, bool) const override {
         out.add_number(row.units.visit([](auto units) { return queries::is_emoji(units); }));
     }
 };
 
-class PurelyEmoji final : public RowOperation {
+class PurelyEmoji final : public RowOperationOf<PurelyEmoji> {
 public:
-    PurelyEmoji() : RowOperation(OutputKind::boolean) {}
+    PurelyEmoji() : RowOperationOf(OutputKind::boolean) {}
     void run(const RowText& row, std::string_view, Worker&, RowResults& out, std::size_t, bool) const override {
         out.add_number(row.units.visit([](auto units) { return text::purely_emoji(units); }));
     }
 };
 
-class Version final : public RowOperation {
+class Version final : public RowOperationOf<Version> {
 public:
-    Version() : RowOperation(OutputKind::float64) {}
+    Version() : RowOperationOf(OutputKind::float64) {}
     void run(const RowText& row, std::string_view, Worker&, RowResults& out, std::size_t at,
              bool keep_errors) const override {
         Result<double> version = row.units.visit([](auto units) { return queries::version(units); });
@@ -102,9 +128,9 @@ public:
     }
 };
 
-class EmojiStatus final : public RowOperation {
+class EmojiStatus final : public RowOperationOf<EmojiStatus> {
 public:
-    EmojiStatus() : RowOperation(OutputKind::string) {}
+    EmojiStatus() : RowOperationOf(OutputKind::string) {}
     void run(const RowText& row, std::string_view, Worker&, RowResults& out, std::size_t at,
              bool keep_errors) const override {
         Result<std::string_view> status = row.units.visit([](auto units) { return queries::emoji_status(units); });
@@ -115,9 +141,9 @@ public:
     }
 };
 
-class GetEmojiByName final : public RowOperation {
+class GetEmojiByName final : public RowOperationOf<GetEmojiByName> {
 public:
-    explicit GetEmojiByName(db::Language language) : RowOperation(OutputKind::string), language_(language) {}
+    explicit GetEmojiByName(db::Language language) : RowOperationOf(OutputKind::string), language_(language) {}
     void run(const RowText& row, std::string_view, Worker&, RowResults& out, std::size_t, bool) const override {
         std::optional<std::string_view> emoji =
             row.units.visit([&](auto units) { return queries::get_emoji_by_name(units, language_); });
@@ -131,28 +157,29 @@ private:
     db::Language language_;
 };
 
-class Demojize final : public RowOperation {
+class Demojize final : public RowOperationOf<Demojize> {
 public:
     Demojize(db::Language language, std::u32string opening, std::u32string closing)
-        : RowOperation(OutputKind::string), names_(language, std::move(opening), std::move(closing)) {}
-    bool ascii_unchanged() const override { return true; }
+        : RowOperationOf(OutputKind::string), names_(language, std::move(opening), std::move(closing)) {}
     std::optional<text::Stops> reads_between_ascii() const override { return text::Stops::selectors_too; }
+    void add_plain(std::string_view bytes, RowResults& out) const override { out.add_string(bytes); }
     void run(const RowText& row, std::string_view bytes, Worker& worker, RowResults& out, std::size_t,
              bool) const override {
         Status status = Done{};
         text::RewriteEnd end =
             row.units.visit([&](auto units) { return text::demojize(units, row.top, names_, worker.sink, status); });
-        add_written(end, status, bytes.substr(0, row.skipped), bytes.substr(bytes.size() - row.tail), worker, out);
+        add_written(end, status, bytes.substr(0, row.skipped_bytes), bytes.substr(bytes.size() - row.tail), worker,
+                    out);
     }
 
 private:
     text::NameInserter names_;
 };
 
-class Emojize final : public RowOperation {
+class Emojize final : public RowOperationOf<Emojize> {
 public:
     explicit Emojize(text::EmojizeSettings settings)
-        : RowOperation(OutputKind::string), settings_(std::move(settings)) {
+        : RowOperationOf(OutputKind::string), settings_(std::move(settings)) {
         append_utf8(std::span<const std::uint32_t>(opening_units_), 0x10FFFF, opening_);
     }
     void run(const RowText& row, std::string_view bytes, Worker& worker, RowResults& out, std::size_t,
@@ -174,20 +201,21 @@ private:
     std::string opening_;  // the opening delimiter's UTF-8
 };
 
-class ReplaceEmoji final : public RowOperation {
+class ReplaceEmoji final : public RowOperationOf<ReplaceEmoji> {
 public:
     explicit ReplaceEmoji(std::u32string replacement)
-        : RowOperation(OutputKind::string),
+        : RowOperationOf(OutputKind::string),
           replacement_(replacement.begin(), replacement.end()),
           inserter_(AnyUnits(std::span<const std::uint32_t>(replacement_))) {}
-    bool ascii_unchanged() const override { return true; }
     std::optional<text::Stops> reads_between_ascii() const override { return text::Stops::selectors_too; }
+    void add_plain(std::string_view bytes, RowResults& out) const override { out.add_string(bytes); }
     void run(const RowText& row, std::string_view bytes, Worker& worker, RowResults& out, std::size_t,
              bool) const override {
         Status status = Done{};
         text::RewriteEnd end = row.units.visit(
             [&](auto units) { return text::replace_emoji(units, row.top, inserter_, worker.sink, status); });
-        add_written(end, status, bytes.substr(0, row.skipped), bytes.substr(bytes.size() - row.tail), worker, out);
+        add_written(end, status, bytes.substr(0, row.skipped_bytes), bytes.substr(bytes.size() - row.tail), worker,
+                    out);
     }
 
 private:

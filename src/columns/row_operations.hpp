@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "columns/row_results.hpp"
+#include "columns/string_chunk.hpp"
 #include "columns/units_sink.hpp"
 #include "columns/utf8_rows.hpp"
 #include "text/emoji_scanner.hpp"
@@ -35,13 +36,14 @@ public:
 
     OutputKind kind() const { return kind_; }
 
-    // Whether an ASCII row is its own result (it holds no emoji).
-    virtual bool ascii_unchanged() const { return false; }
-
-    // Where the operation reads a row between its ASCII start and end
+    // Where the operation reads only the part of a row that its scan can see
     // (utf8_rows.hpp) and gives the result of the whole row, the stops of
     // its scan; nothing where it reads the whole row.
     virtual std::optional<text::Stops> reads_between_ascii() const { return std::nullopt; }
+
+    // For such an operation: appends the result of a row that holds no stop,
+    // and so nothing its scan sees (an ASCII row among them).
+    virtual void add_plain(std::string_view bytes, RowResults& out) const;
 
     // Whether the operation runs Python code, and so needs the interpreter
     // held, on the calling thread; its failure (ErrorKind::python_raised,
@@ -53,6 +55,13 @@ public:
     // keep_errors. row is the row's index within its block.
     virtual void run(const RowText& text, std::string_view bytes, Worker& worker, RowResults& out, std::size_t row,
                      bool keep_errors) const = 0;
+
+    // Appends the results of rows [begin, end) of strings, through run; stops
+    // at the first row that cannot be read (out.faulted), and, when
+    // stop_at_failure, at the first failed row whose error is kept. The
+    // operations of this layer run their own copy, with run inlined.
+    virtual void run_rows(const StringChunk& strings, std::size_t begin, std::size_t end, Worker& worker,
+                          RowResults& out, bool keep_errors, bool stop_at_failure) const;
 
 private:
     OutputKind kind_;

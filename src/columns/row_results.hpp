@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "columns/string_chunk.hpp"
+#include "common/platform.hpp"
 #include "common/result.hpp"
 
 namespace scan::columns {
@@ -53,26 +54,26 @@ struct RowResults {
 
     void add_null(OutputKind kind);
     void add_failed(OutputKind kind, std::size_t row, Error error, bool keep_error);
-    void add_number(std::int64_t value) {
+    SCAN_ALWAYS_INLINE void add_number(std::int64_t value) {
         states.push_back(RowState::value);
         numbers.push_back(value);
     }
-    void add_real(double value) {
+    SCAN_ALWAYS_INLINE void add_real(double value) {
         states.push_back(RowState::value);
         reals.push_back(value);
     }
     // A string row, whose bytes are appended to bytes already.
-    void end_string() {
+    SCAN_ALWAYS_INLINE void end_string() {
         states.push_back(RowState::value);
         string_ends.push_back(static_cast<std::int64_t>(bytes.size()));
     }
-    void add_string(std::string_view text) {
+    SCAN_ALWAYS_INLINE void add_string(std::string_view text) {
         bytes.append(text);
         end_string();
     }
     // An item of a list, whose bytes are appended already.
-    void end_item() { string_ends.push_back(static_cast<std::int64_t>(bytes.size())); }
-    void end_list() {
+    SCAN_ALWAYS_INLINE void end_item() { string_ends.push_back(static_cast<std::int64_t>(bytes.size())); }
+    SCAN_ALWAYS_INLINE void end_list() {
         states.push_back(RowState::value);
         item_ends.push_back(static_cast<std::int64_t>(string_ends.size()));
     }

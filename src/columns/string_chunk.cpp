@@ -86,40 +86,6 @@ std::optional<FaultAt> StringChunk::check() const {
     return std::nullopt;
 }
 
-std::string_view StringChunk::view_row(std::int64_t at) const {
-    const char* view = static_cast<const char*>(offsets_) + 16 * at;
-    std::int32_t length;
-    std::memcpy(&length, view, 4);
-    if (length <= 12) return {view + 4, static_cast<std::size_t>(length)};
-    std::int32_t buffer, start;
-    std::memcpy(&buffer, view + 8, 4);
-    std::memcpy(&start, view + 12, 4);
-    return {variadic_[buffer] + start, static_cast<std::size_t>(length)};
-}
-
-std::size_t StringChunk::bytes(std::size_t begin, std::size_t end) const {
-    const std::int64_t first = offset_ + static_cast<std::int64_t>(begin);
-    const std::int64_t last = offset_ + static_cast<std::int64_t>(end);
-    switch (layout_) {
-        case StringLayout::utf8: {
-            const auto* offsets = static_cast<const std::int32_t*>(offsets_);
-            return static_cast<std::size_t>(offsets[last] - offsets[first]);
-        }
-        case StringLayout::large_utf8: {
-            const auto* offsets = static_cast<const std::int64_t*>(offsets_);
-            return static_cast<std::size_t>(offsets[last] - offsets[first]);
-        }
-        case StringLayout::utf8_view: break;
-    }
-    std::size_t total = 0;
-    for (std::int64_t at = first; at < last; ++at) {
-        std::int32_t length;
-        std::memcpy(&length, static_cast<const char*>(offsets_) + 16 * at, 4);
-        total += static_cast<std::size_t>(length) + 16;
-    }
-    return total;
-}
-
 std::optional<IndexChunk> IndexChunk::read(std::string_view format, const ArrowArray& array) {
     if (format.size() != 1 || std::string_view("cCsSiIlL").find(format[0]) == std::string_view::npos)
         return std::nullopt;

@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -80,10 +81,44 @@ public:
     }
 
     // The bytes of rows [begin, end), null rows included: what sizes a block of work.
-    std::size_t bytes(std::size_t begin, std::size_t end) const;
+    std::size_t bytes(std::size_t begin, std::size_t end) const {
+        const std::int64_t first = offset_ + static_cast<std::int64_t>(begin);
+        const std::int64_t last = offset_ + static_cast<std::int64_t>(end);
+        switch (layout_) {
+            case StringLayout::utf8: {
+                const auto* offsets = static_cast<const std::int32_t*>(offsets_);
+                return static_cast<std::size_t>(offsets[last] - offsets[first]);
+            }
+            case StringLayout::large_utf8: {
+                const auto* offsets = static_cast<const std::int64_t*>(offsets_);
+                return static_cast<std::size_t>(offsets[last] - offsets[first]);
+            }
+            case StringLayout::utf8_view: break;
+        }
+        std::size_t total = 0;
+        for (std::size_t row = begin; row < end; ++row) total += view_bytes(row);
+        return total;
+    }
+
+    // The bytes of a row of views: its string's and its view's 16.
+    std::size_t view_bytes(std::size_t row) const {
+        std::int32_t length;
+        std::memcpy(&length, static_cast<const char*>(offsets_) + 16 * (offset_ + static_cast<std::int64_t>(row)), 4);
+        return static_cast<std::size_t>(length) + 16;
+    }
 
 private:
-    std::string_view view_row(std::int64_t at) const;
+    // Inline, as row() is: it is read for every row of a run.
+    std::string_view view_row(std::int64_t at) const {
+        const char* view = static_cast<const char*>(offsets_) + 16 * at;
+        std::int32_t length;
+        std::memcpy(&length, view, 4);
+        if (length <= 12) return {view + 4, static_cast<std::size_t>(length)};
+        std::int32_t buffer, start;
+        std::memcpy(&buffer, view + 8, 4);
+        std::memcpy(&start, view + 12, 4);
+        return {variadic_[buffer] + start, static_cast<std::size_t>(length)};
+    }
 
     StringLayout layout_ = StringLayout::utf8;
     std::size_t size_ = 0;

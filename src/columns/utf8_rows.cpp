@@ -21,40 +21,53 @@ AnyUnits narrowed(const std::uint32_t* from, std::size_t count, std::vector<Unit
 
 }  // namespace
 
-bool RowDecoder::decode(std::string_view bytes, RowText& out, std::optional<text::Stops> between_ascii) {
+bool RowDecoder::decode_beyond_ascii(std::string_view bytes, std::size_t ascii, RowText& out,
+                                     std::optional<text::Stops> between_ascii) {
     const auto* at = reinterpret_cast<const unsigned char*>(bytes.data());
     std::size_t size = bytes.size();
-    std::size_t ascii = text::kernels::ascii_prefix<Block>(at, size);
     out.skipped = 0;
+    out.skipped_bytes = 0;
     out.tail = 0;
-    if (ascii == size) {
-        out.units = AnyUnits(std::span<const std::uint8_t>(at, size));
-        out.top = 0x7F;
-        return true;
-    }
     if (between_ascii) {
-        // Without a lead byte of a stop, the row holds nothing the scan sees:
-        // it is read as an empty middle with the whole row after it, once
-        // known valid.
+        // The first stop, or a character before it: at a byte that leads
+        // one, the code point tells for a three-byte lead, which leads many
+        // that are no stop (curly quotes, dashes, kana); a two- or four-byte
+        // lead in chat text nearly always leads one (the copyright sign, the
+        // emoji). Without a stop, the row holds nothing the scan sees: it is
+        // read as an empty middle with the whole row after it, once known valid.
         const text::Stops stops = *between_ascii;
-        const std::size_t lead = text::kernels::valid_until<Block>(
-            at + ascii, size - ascii, [stops](unsigned char byte) { return text::kernels::is_stop_lead(byte, stops); });
-        if (lead == text::kernels::kInvalidUtf8) return false;
-        if (lead == size - ascii) {
-            out.units = AnyUnits(std::span<const std::uint8_t>(at, 0));
-            out.top = 0x7F;
-            out.tail = size;
-            return true;
+        std::size_t first = ascii;
+        for (;;) {
+            const std::size_t lead = text::kernels::valid_until<Block>(
+                at + first, size - first,
+                [stops](unsigned char byte) { return text::kernels::is_stop_lead(byte, stops); });
+            if (lead == text::kernels::kInvalidUtf8) return false;
+            if (lead == size - first) {
+                out.units = AnyUnits(std::span<const std::uint8_t>(at, 0));
+                out.top = 0x7F;
+                out.tail = size;
+                return true;
+            }
+            first += lead;
+            if ((at[first] & 0xF0) != 0xE0) break;
+            const std::size_t length = text::kernels::utf8_sequences::valid_length(at, first, size);
+            if (length == 0) return false;
+            if (text::is_stop(text::kernels::utf8_sequences::code_point(at + first, length), stops)) break;
+            first += length;
         }
         const std::size_t end = text::kernels::ascii_suffix_start<Block>(at, size);
         out.tail = size - end;
         size = end;
-        if (ascii > 1) {
-            out.skipped = ascii - 1;
-            at += out.skipped;
-            size -= out.skipped;
-            ascii = 1;
-        }
+        // Two code points back from the first stop, in bytes known valid.
+        std::size_t start = first;
+        for (int back = 0; back < 2 && start > 0; ++back)
+            while (start > 0 && text::kernels::utf8_sequences::continuation(at[--start])) {}
+        out.skipped_bytes = start;
+        out.skipped = start;
+        for (std::size_t i = ascii; i < start; ++i) out.skipped -= text::kernels::utf8_sequences::continuation(at[i]);
+        at += start;
+        size -= start;
+        ascii = start < ascii ? ascii - start : 0;
     }
     if (ucs4_.size() < size) ucs4_.resize(size);
     text::kernels::copy_units<Block>(at, ascii, ucs4_.data());
