@@ -4,6 +4,9 @@
 #   step    prints the heading of a step
 #   install_packages
 #           installs Debian packages with apt-get, saying which and why
+#   start_job, note_job, finish_jobs
+#           commands run side by side, each with a log of its own, reported in the order
+#           they were started
 # It changes no folder, option or trap of the tool that sources it.
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -50,4 +53,65 @@ install_packages() {
   fi
   rm -f "$log"
   return $result
+}
+
+# Jobs: commands run side by side, at most job_slots at once (default: the cores), each with
+# its output in a log of its own; each ended job is reported, in the order the jobs were
+# started, by the tool's function named in job_report, called as `$job_report ID LOG STATUS`.
+# A job runs with no input, and with SIGINT and SIGQUIT at their defaults: bash ignores them in
+# the commands it runs in the background, and the processes that the tests interrupt need them.
+job_ids=() job_logs=() jobs_reported=0
+
+# start_job ID LOG COMMAND...: starts COMMAND (a command or a function of the tool) once fewer
+# than job_slots jobs run; its exit status goes to LOG.status when it ends.
+start_job() {
+  local id=$1 log=$2
+  shift 2
+  mkdir -p "$(dirname "$log")"
+  rm -f "$log.status"
+  while report_jobs; [ "$(jobs -pr | wc -l)" -ge "${job_slots:-$(nproc)}" ]; do wait -n; done
+  { (trap - INT QUIT; "$@") </dev/null >"$log" 2>&1; echo $? >"$log.status"; } &
+  job_ids+=("$id") job_logs+=("$log")
+}
+
+# note_job ID: an entry with no command, reported in its place among the jobs (STATUS 0, no LOG).
+note_job() {
+  job_ids+=("$1") job_logs+=("")
+  report_jobs
+}
+
+# report_jobs: reports the ended jobs that follow those already reported.
+report_jobs() {
+  local log
+  while [ "$jobs_reported" -lt ${#job_ids[@]} ]; do
+    log=${job_logs[$jobs_reported]}
+    if [ -z "$log" ]; then
+      "$job_report" "${job_ids[$jobs_reported]}" "" 0
+    elif [ -e "$log.status" ]; then
+      "$job_report" "${job_ids[$jobs_reported]}" "$log" "$(cat "$log.status")"
+    else
+      return 0
+    fi
+    jobs_reported=$((jobs_reported + 1))
+  done
+}
+
+# finish_jobs: waits for every job, reporting each in order. A job that ended without writing
+# its status (killed) is reported with status 255.
+finish_jobs() {
+  local log
+  report_jobs
+  while [ "$jobs_reported" -lt ${#job_ids[@]} ]; do
+    if ! wait -n && [ -z "$(jobs -p)" ]; then
+      log=${job_logs[$jobs_reported]}
+      [ -e "$log.status" ] || echo 255 >"$log.status"
+    fi
+    report_jobs
+  done
+}
+
+# after_job LOG: waits, inside a job, until the job with LOG has ended; returns its status.
+after_job() {
+  until [ -e "$1.status" ]; do sleep 1; done
+  return "$(cat "$1.status")"
 }
