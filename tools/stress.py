@@ -225,24 +225,33 @@ def long_delimiters(scan):
     # Delimiters that match themselves at overlapping positions: a search that compares the
     # whole delimiter afresh at each position costs text times delimiter, 4x per doubling.
     # Each doubling of text and delimiter must cost about 2x; the sizes double until a call
-    # takes more than 5 s or reaches 8 million characters.
+    # takes more than 5 s or reaches 8 million characters. Growth is judged over two
+    # doublings, where linear work costs about 4x and the search above 16x: one doubling
+    # alone moves by half again with the caches and the load of a shared machine (these
+    # run beside the cross builds). A size's time is the best of three calls.
     def doubling(label, make, expected):
-        previous = None
+        times = []
         n = 125_000
         while n <= 8_000_000:
             text, delimiters = make(n)
-            start = time.perf_counter()
-            out = scan.emojize(text, delimiters=delimiters)
-            seconds = time.perf_counter() - start
+            seconds = None
+            for _ in range(3):
+                start = time.perf_counter()
+                out = scan.emojize(text, delimiters=delimiters)
+                elapsed = time.perf_counter() - start
+                seconds = elapsed if seconds is None else min(seconds, elapsed)
+                if elapsed > 5:
+                    break
             expect(out == expected(n, text), f"{label}: result for {n:,}")
-            ratio = f"{seconds / previous:5.2f}x" if previous else "     "
+            ratio = f"{seconds / times[-1]:5.2f}x" if times else "     "
             print(f"    {label.format(n=f'{n:,}'):<64} {seconds:8.3f} s {ratio}", flush=True)
             # Below 50 ms the clock and the allocator say more than the search.
-            if previous and previous > 0.05:
-                expect(seconds / previous < 3, f"{label.format(n=n)}: {seconds / previous:.1f}x for twice the size")
+            if len(times) >= 2 and times[-2] > 0.05:
+                growth = seconds / times[-2]
+                expect(growth < 8, f"{label.format(n=n)}: {growth:.1f}x for four times the size")
             if seconds > 5:
                 break
-            previous = seconds
+            times.append(seconds)
             n *= 2
 
     # Every opening delimiter found opens a candidate that fails at once: one search a character.
