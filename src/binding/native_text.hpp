@@ -34,7 +34,9 @@ struct NativeText {
     // Calls operation with the units as a span of the width of the form.
     template <class Operation>
     decltype(auto) visit(Operation operation) const {
-        return any_units().visit(operation);
+        return visit_width(static_cast<std::size_t>(kind), [&]<class Unit>(std::type_identity<Unit>) {
+            return operation(std::span<const Unit>(static_cast<const Unit*>(data), length));
+        });
     }
     AnyUnits any_units() const {
         return visit_width(static_cast<std::size_t>(kind), [&]<class Unit>(std::type_identity<Unit>) {

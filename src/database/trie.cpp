@@ -12,9 +12,8 @@ std::optional<EmojiId> match_exact(std::span<const Unit> text) {
     std::int32_t terminal = root.terminal();
     for (std::size_t i = 1; i < text.size(); ++i) {
         if (node == 0) return std::nullopt;  // the root's entry has no child
-        const std::uint64_t key = trie_walk::edge_key(node, text[i]);
-        const trie_walk::Step step = trie_walk::step_below_root(key);
-        if (!step.found(key)) return std::nullopt;
+        const trie_walk::Step step = trie_walk::step_below_root(node, text[i]);
+        if (!step.found) return std::nullopt;
         node = step.node();
         terminal = step.terminal();
     }

@@ -63,9 +63,8 @@ SCAN_ALWAYS_INLINE TrieMatch longest_match_from(std::span<const Unit> text, std:
     std::uint32_t node = root.child();
     const std::size_t end = std::min<std::size_t>(size, pos + trie_walk::kDepth);
     for (; at < end && data[at] >= 0x80; ++at) {
-        const std::uint64_t key = trie_walk::edge_key(node, data[at]);
-        const trie_walk::Step step = trie_walk::step_below_root(key);
-        if (!step.found(key)) break;
+        const trie_walk::Step step = trie_walk::step_below_root(node, data[at]);
+        if (!step.found) break;
         node = step.node();
         const std::int32_t terminal = step.terminal();
         if (terminal >= 0) best = {static_cast<EmojiId>(terminal), static_cast<std::uint32_t>(at + 1 - pos)};

@@ -18,12 +18,12 @@ namespace scan::db::trie_walk {
 
 inline constexpr std::size_t kDepth = generated::kTrieDepth;
 
-// Where a step leads: the node and the record that ends there (-1 for none),
-// or no node.
+// Where a step leads: whether the edge exists, and if so its node and the
+// record that ends there (-1 for none).
 struct Step {
     std::uint64_t slot;
+    bool found;
 
-    bool found(std::uint64_t key) const { return (slot >> generated::kEdgeKeyShift) == key; }
     std::uint32_t node() const {
         return static_cast<std::uint32_t>(slot >> generated::kEdgeChildShift) &
                ((1u << (generated::kEdgeKeyShift - generated::kEdgeChildShift)) - 1);
@@ -33,21 +33,18 @@ struct Step {
     }
 };
 
-// The key of the edge along cp from node. A unit beyond every code point
-// becomes the largest key code point, which no edge has.
-SCAN_ALWAYS_INLINE std::uint64_t edge_key(std::uint32_t node, std::uint32_t cp) {
+// The step along cp from node, which is not the root. The key is node and
+// code point; a unit beyond every code point becomes the largest key code
+// point, which no edge has. Both slots are read, and the one that holds the
+// key chosen without a branch.
+SCAN_ALWAYS_INLINE Step step_below_root(std::uint32_t node, std::uint32_t cp) {
     constexpr std::uint32_t kLargest = (1u << generated::kEdgeCodePointBits) - 1;
-    return (std::uint64_t{node} << generated::kEdgeCodePointBits) | std::min(cp, kLargest);
-}
-
-// The slot of the edge with this key, if the edge exists (Step::found tells);
-// node is not the root. Both slots are read, and the one that holds the key
-// chosen without a branch.
-SCAN_ALWAYS_INLINE Step step_below_root(std::uint64_t key) {
     constexpr unsigned kDrop = 64 - generated::kEdgeSlotBits;
+    const std::uint64_t key = (std::uint64_t{node} << generated::kEdgeCodePointBits) | std::min(cp, kLargest);
     const std::uint64_t one = generated::kEdgeSlots[(key * generated::kEdgeMultiplier1) >> kDrop];
     const std::uint64_t two = generated::kEdgeSlots[(key * generated::kEdgeMultiplier2) >> kDrop];
-    return {(one >> generated::kEdgeKeyShift) == key ? one : two};
+    const std::uint64_t slot = (one >> generated::kEdgeKeyShift) == key ? one : two;
+    return {slot, (slot >> generated::kEdgeKeyShift) == key};
 }
 
 }  // namespace scan::db::trie_walk
