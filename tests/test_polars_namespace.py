@@ -71,8 +71,9 @@ def test_a_lazy_frame_knows_its_schema_before_it_runs(frame, monkeypatch):
 
 @pytest.mark.parametrize("dtype", [pl.String, pl.Categorical], ids=["String", "Categorical"])
 def test_the_streaming_engine_runs_them_batch_by_batch(dtype):
-    # Enough rows that the engine splits the column into many batches.
-    texts = pl.Series("text", list(sample_rows()) * 60, dtype=dtype)
+    # Enough rows that the engine splits the column into batches even on one
+    # core, where a batch is 100,000 rows or up to half again as many.
+    texts = pl.Series("text", list(sample_rows()) * 100, dtype=dtype)
     calls = []
 
     def counted(series):
