@@ -240,20 +240,14 @@ struct UnitBuffers {
     std::uint32_t* ucs4;
 };
 
-// Checks and decodes size bytes of UTF-8 in one pass, into the narrowest form
-// (the buffer of its width), of which the first ascii bytes are known to be
-// ASCII: in units as wide as the first character beyond ASCII needs, widened
-// (what was written copied into the wider buffer) at the first code point
-// that needs more, straight to four bytes where it is beyond U+FFFF; nothing
-// where the bytes are not valid UTF-8. So a row whose first such character is
-// an emoji is decoded once, into four-byte units.
+namespace utf8_widening {
+
+// decode_utf8_narrowest for a text whose first character beyond ASCII, at
+// at[ascii], lies below U+10000, or that has none.
 template <class Block>
-std::optional<NarrowestUnits> decode_utf8_narrowest(const unsigned char* at, std::size_t size, std::size_t ascii,
-                                                    const UnitBuffers& buffers) {
-    // A lead byte below 0xC4 leads a code point below U+0100, one below 0xF0
-    // one below U+10000.
-    const std::uint32_t first_lead = ascii < size ? at[ascii] : 0;
-    std::size_t width = first_lead >= 0xF0 ? 4 : first_lead >= 0xC4 ? 2 : 1;
+std::optional<NarrowestUnits> decode_from_narrow(const unsigned char* at, std::size_t size, std::size_t ascii,
+                                                 const UnitBuffers& buffers) {
+    std::size_t width = ascii < size && at[ascii] >= 0xC4 ? 2 : 1;
     std::size_t read = 0, written = 0;
     std::uint32_t largest = 0;
     UnitsDecoded part;
@@ -283,6 +277,27 @@ std::optional<NarrowestUnits> decode_utf8_narrowest(const unsigned char* at, std
     if (width == 4 && part.end != DecodeEnd::invalid) resume(buffers.ucs4);
     if (part.end == DecodeEnd::invalid) return std::nullopt;
     return NarrowestUnits{width, written, largest};
+}
+
+}  // namespace utf8_widening
+
+// Checks and decodes size bytes of UTF-8 in one pass, into the narrowest form
+// (the buffer of its width), of which the first ascii bytes are known to be
+// ASCII: in units as wide as the first character beyond ASCII needs, widened
+// (what was written copied into the wider buffer) at the first code point
+// that needs more, straight to four bytes where it is beyond U+FFFF; nothing
+// where the bytes are not valid UTF-8. So a text whose first such character
+// is an emoji, as most rows of chat that are decoded, is decoded straight
+// into four-byte units, here.
+template <class Block>
+SCAN_ALWAYS_INLINE std::optional<NarrowestUnits> decode_utf8_narrowest(const unsigned char* at, std::size_t size,
+                                                                       std::size_t ascii, const UnitBuffers& buffers) {
+    // A lead byte below 0xC4 leads a code point below U+0100, one below 0xF0
+    // one below U+10000.
+    if (ascii == size || at[ascii] < 0xF0) return utf8_widening::decode_from_narrow<Block>(at, size, ascii, buffers);
+    const UnitsDecoded all = decode_utf8_as<Block>(at, size, buffers.ucs4);
+    if (all.end == DecodeEnd::invalid) return std::nullopt;
+    return NarrowestUnits{4, all.written, all.largest};
 }
 
 }  // namespace scan::text::kernels
