@@ -341,6 +341,48 @@ def test_malformed_offsets_and_invalid_utf8_name_the_row(offsets, data, row, val
         function(behind)
 
 
+# One sequence of every class of fault, and where a row holds it: the part before its first
+# emoji is only validated, the part from there to its last character beyond ASCII is decoded,
+# and a row without an emoji is validated whole.
+UTF8_FAULTS = {
+    "stray continuation": b"\x80",
+    "overlong two bytes": b"\xc1\xbf",
+    "overlong three bytes": b"\xe0\x9f\xbf",
+    "overlong four bytes": b"\xf0\x8f\xbf\xbf",
+    "surrogate": b"\xed\xa0\x80",
+    "beyond U+10FFFF": b"\xf4\x90\x80\x80",
+    "no lead byte": b"\xff",
+    "cut three bytes": b"\xe2\x83",
+    "cut four bytes": b"\xf0\x9f\x98",
+    "third byte not a continuation": b"\xe2\x83\x41",
+    "fourth byte not a continuation": b"\xf0\x9f\x98\x41",
+}
+FAULT_PLACES = {
+    "before the first emoji": lambda fault: "caf\u00e9 ".encode() + fault + " ok \U0001f600 ok".encode(),
+    "between emoji": lambda fault: "ok \U0001f600 ".encode() + fault + " \u2764\ufe0f ok".encode(),
+    "after the last emoji": lambda fault: "\U0001f600 \u00e9".encode() + fault + b" ok",
+    "without emoji": lambda fault: "\u043f\u0440\u0438 \u201c".encode() + fault + b" ok",
+    "alone": lambda fault: fault,
+}
+
+
+@pytest.mark.parametrize("name", ["emoji_count", "demojize", "is_emoji"])
+@pytest.mark.parametrize("place", FAULT_PLACES)
+@pytest.mark.parametrize("fault", UTF8_FAULTS)
+def test_every_utf8_fault_names_its_row(fault, place, name):
+    good = ["plain", "caf\u00e9 \U0001f44d\U0001f3fd", "\u4f60\u597d \u2764\ufe0f"]
+    rows = [text.encode() for text in good] + [FAULT_PLACES[place](UTF8_FAULTS[fault])] + [b"after"]
+    offsets = [0]
+    for row in rows:
+        offsets.append(offsets[-1] + len(row))
+    bad = pa.Array.from_buffers(
+        pa.string(), len(rows), [None, pa.py_buffer(array.array("i", offsets).tobytes()), pa.py_buffer(b"".join(rows))]
+    )
+    with pytest.raises(ValueError, match=r"\brow 3\b"):
+        getattr(columns, name)(bad)
+    assert getattr(columns, name)(bad.slice(0, 3)).to_pylist() == [getattr(_scan, name)(text) for text in good]
+
+
 def inline_view(data):
     return struct.pack("=i12s", len(data), data)
 

@@ -11,13 +11,7 @@ namespace scan::columns {
 namespace {
 
 using Block = text::simd::NativeBlock;
-
-template <CodeUnit Unit>
-AnyUnits narrowed(const std::uint32_t* from, std::size_t count, std::vector<Unit>& buffer) {
-    if (buffer.size() < count) buffer.resize(count);
-    text::kernels::copy_units<Block>(from, count, buffer.data());
-    return AnyUnits(std::span<const Unit>(buffer.data(), count));
-}
+namespace utf8_sequences = text::kernels::utf8_sequences;
 
 }  // namespace
 
@@ -50,9 +44,10 @@ bool RowDecoder::decode_beyond_ascii(std::string_view bytes, std::size_t ascii, 
             }
             first += lead;
             if ((at[first] & 0xF0) != 0xE0) break;
-            const std::size_t length = text::kernels::utf8_sequences::valid_length(at, first, size);
-            if (length == 0) return false;
-            if (text::is_stop(text::kernels::utf8_sequences::code_point(at + first, length), stops)) break;
+            std::size_t length = 0;
+            const std::uint32_t cp = utf8_sequences::checked_code_point(at, first, size, length);
+            if (cp == utf8_sequences::kInvalid) return false;
+            if (text::is_stop(cp, stops)) break;
             first += length;
         }
         const std::size_t end = text::kernels::ascii_suffix_start<Block>(at, size);
@@ -61,29 +56,30 @@ bool RowDecoder::decode_beyond_ascii(std::string_view bytes, std::size_t ascii, 
         // Two code points back from the first stop, in bytes known valid.
         std::size_t start = first;
         for (int back = 0; back < 2 && start > 0; ++back)
-            while (start > 0 && text::kernels::utf8_sequences::continuation(at[--start])) {}
+            while (start > 0 && utf8_sequences::continuation(at[--start])) {}
         out.skipped_bytes = start;
         out.skipped = start;
-        for (std::size_t i = ascii; i < start; ++i) out.skipped -= text::kernels::utf8_sequences::continuation(at[i]);
+        for (std::size_t i = ascii; i < start; ++i) out.skipped -= utf8_sequences::continuation(at[i]);
         at += start;
         size -= start;
         ascii = start < ascii ? ascii - start : 0;
     }
-    if (ucs4_.size() < size) ucs4_.resize(size);
-    text::kernels::copy_units<Block>(at, ascii, ucs4_.data());
-    std::uint32_t largest = 0;
-    std::optional<std::size_t> rest =
-        text::kernels::decode_utf8<Block>(at + ascii, size - ascii, ucs4_.data() + ascii, largest);
-    if (!rest) return false;
-    const std::size_t count = ascii + *rest;
-    out.top = range_top(largest);
-    // The interpreter keeps a str in the narrowest form, and so do the rows.
-    if (largest <= 0xFF)
-        out.units = narrowed(ucs4_.data(), count, latin1_);
-    else if (largest <= 0xFFFF)
-        out.units = narrowed(ucs4_.data(), count, ucs2_);
-    else
-        out.units = AnyUnits(std::span<const std::uint32_t>(ucs4_.data(), count));
+    // Checked and decoded in one pass, into the narrowest form.
+    if (latin1_.size() < size) {
+        latin1_.resize(size);
+        ucs2_.resize(size);
+        ucs4_.resize(size);
+    }
+    const std::optional<text::kernels::NarrowestUnits> decoded =
+        text::kernels::decode_utf8_narrowest<Block>(at, size, ascii, {latin1_.data(), ucs2_.data(), ucs4_.data()});
+    if (!decoded) return false;
+    out.top = range_top(decoded->largest);
+    const std::size_t count = decoded->count;
+    switch (decoded->width) {
+        case 1: out.units = AnyUnits(std::span<const std::uint8_t>(latin1_.data(), count)); break;
+        case 2: out.units = AnyUnits(std::span<const std::uint16_t>(ucs2_.data(), count)); break;
+        default: out.units = AnyUnits(std::span<const std::uint32_t>(ucs4_.data(), count)); break;
+    }
     return true;
 }
 

@@ -2,8 +2,9 @@
 // on the native one, against a plain decoder written from the definition of
 // UTF-8: each valid and invalid sequence that matters (the edges of every
 // length, overlong forms, surrogates, beyond U+10FFFF, stray continuations,
-// cut sequences) at every position of texts shorter than, as long as and
-// longer than two blocks, on backgrounds of ASCII and of wider characters.
+// cut sequences, leads without their continuations) at every position of
+// texts shorter than, as long as and longer than two blocks, on backgrounds
+// of ASCII and of wider characters; the decode into the narrowest form too.
 // And the lead bytes of the scan's stops (text/kernels/emoji_leads.hpp):
 // every code point the scan stops at has its lead byte among them.
 
@@ -90,40 +91,50 @@ void append(Bytes& to, std::initializer_list<unsigned> bytes) {
     for (unsigned byte : bytes) to.push_back(static_cast<unsigned char>(byte));
 }
 
-// The sequences placed into the texts.
-const std::vector<Bytes> kSequences = {
-    {0x41},
-    {0xC2, 0x80},
-    {0xC2, 0xA9},
-    {0xDF, 0xBF},
-    {0xE0, 0xA0, 0x80},
-    {0xE2, 0x83, 0xA3},
-    {0xED, 0x9F, 0xBF},
-    {0xEE, 0x80, 0x80},
-    {0xEF, 0xB8, 0x8F},
-    {0xEF, 0xBF, 0xBF},
-    {0xF0, 0x90, 0x80, 0x80},
-    {0xF0, 0x9F, 0x98, 0x80},
-    {0xF4, 0x8F, 0xBF, 0xBF},
-    // invalid
-    {0x80},
-    {0xBF},
-    {0xC0, 0x80},
-    {0xC1, 0xBF},
-    {0xC2},
-    {0xC2, 0x41},
-    {0xE0, 0x80, 0x80},
-    {0xE0, 0x9F, 0xBF},
-    {0xED, 0xA0, 0x80},
-    {0xED, 0xBF, 0xBF},
-    {0xE2, 0x83},
-    {0xF0, 0x80, 0x80, 0x80},
-    {0xF0, 0x8F, 0xBF, 0xBF},
-    {0xF4, 0x90, 0x80, 0x80},
-    {0xF5, 0x80, 0x80, 0x80},
-    {0xF8, 0x88, 0x80, 0x80},
-    {0xFF},
-    {0xF0, 0x9F, 0x98},
+// The sequences placed into the texts: valid ones at the edges of every
+// length and of the surrogates, then every class of fault.
+struct Sequence {
+    Bytes bytes;
+    const char* fault;  // nullptr for a valid sequence
+};
+
+const std::vector<Sequence> kSequences = {
+    {{0x41}, nullptr},
+    {{0xC2, 0x80}, nullptr},
+    {{0xC2, 0xA9}, nullptr},
+    {{0xDF, 0xBF}, nullptr},
+    {{0xE0, 0xA0, 0x80}, nullptr},
+    {{0xE2, 0x83, 0xA3}, nullptr},
+    {{0xED, 0x9F, 0xBF}, nullptr},
+    {{0xEE, 0x80, 0x80}, nullptr},
+    {{0xEF, 0xB8, 0x8F}, nullptr},
+    {{0xEF, 0xBF, 0xBF}, nullptr},
+    {{0xF0, 0x90, 0x80, 0x80}, nullptr},
+    {{0xF0, 0x9F, 0x98, 0x80}, nullptr},
+    {{0xF4, 0x8F, 0xBF, 0xBF}, nullptr},
+    {{0x80}, "a stray continuation byte"},
+    {{0xBF}, "a stray continuation byte"},
+    {{0xC0, 0x80}, "an overlong two-byte form"},
+    {{0xC1, 0xBF}, "an overlong two-byte form"},
+    {{0xE0, 0x80, 0x80}, "an overlong three-byte form"},
+    {{0xE0, 0x9F, 0xBF}, "an overlong three-byte form"},
+    {{0xF0, 0x80, 0x80, 0x80}, "an overlong four-byte form"},
+    {{0xF0, 0x8F, 0xBF, 0xBF}, "an overlong four-byte form"},
+    {{0xED, 0xA0, 0x80}, "a surrogate"},
+    {{0xED, 0xBF, 0xBF}, "a surrogate"},
+    {{0xF4, 0x90, 0x80, 0x80}, "beyond U+10FFFF"},
+    {{0xF5, 0x80, 0x80, 0x80}, "beyond U+10FFFF"},
+    {{0xF8, 0x88, 0x80, 0x80}, "no lead byte"},
+    {{0xFF}, "no lead byte"},
+    {{0xC2}, "a cut sequence"},
+    {{0xE2, 0x83}, "a cut sequence"},
+    {{0xF0, 0x9F, 0x98}, "a cut sequence"},
+    {{0xC2, 0x41}, "a lead without its continuation"},
+    {{0xE2, 0x41, 0xA3}, "a lead without its continuation"},
+    {{0xE2, 0x83, 0x41}, "a lead without its continuation"},
+    {{0xF0, 0x41, 0x98, 0x80}, "a lead without its continuation"},
+    {{0xF0, 0x9F, 0x41, 0x80}, "a lead without its continuation"},
+    {{0xF0, 0x9F, 0x98, 0x41}, "a lead without its continuation"},
 };
 
 template <class Block>
@@ -139,23 +150,38 @@ void check_on(const char* block, const Bytes& text, const std::string& where) {
                               at, size, [stops](unsigned char b) { return kernels::is_stop_lead(b, stops); }) ==
                               plain_valid_until(text, stops),
                           where + ": valid_until on the " + block + " block");
-    std::vector<std::uint32_t> out(size);
-    std::uint32_t largest = 1234;
-    const std::optional<std::size_t> count = kernels::decode_utf8<Block>(at, size, out.data(), largest);
     const auto plain = plain_decode(text);
-    bool same = count.has_value() == plain.has_value();
-    if (same && plain) {
-        out.resize(*count);
-        std::uint32_t plain_largest = 0;
-        for (std::uint32_t cp : *plain) plain_largest = cp >= 0x80 && cp > plain_largest ? cp : plain_largest;
-        same = out == *plain && largest == plain_largest;
+    std::uint32_t plain_largest = 0;
+    std::size_t narrowest = 1;
+    if (plain)
+        for (std::uint32_t cp : *plain) {
+            plain_largest = cp >= 0x80 && cp > plain_largest ? cp : plain_largest;
+            narrowest = cp > 0xFFFF ? 4 : cp > 0xFF && narrowest < 2 ? 2 : narrowest;
+        }
+    // With the ASCII prefix known and without.
+    for (std::size_t ascii : {std::size_t{0}, plain_ascii_prefix(text)}) {
+        std::vector<std::uint8_t> latin1(size);
+        std::vector<std::uint16_t> ucs2(size);
+        std::vector<std::uint32_t> ucs4(size);
+        const std::optional<kernels::NarrowestUnits> decoded =
+            kernels::decode_utf8_narrowest<Block>(at, size, ascii, {latin1.data(), ucs2.data(), ucs4.data()});
+        bool same = decoded.has_value() == plain.has_value();
+        if (same && plain) {
+            std::vector<std::uint32_t> units;
+            for (std::size_t i = 0; i < decoded->count; ++i)
+                units.push_back(decoded->width == 1 ? latin1[i] : decoded->width == 2 ? ucs2[i] : ucs4[i]);
+            same = units == *plain && decoded->width == narrowest && decoded->largest == plain_largest;
+        }
+        scan::test::check(same, where + ": decode_utf8_narrowest after " + std::to_string(ascii) +
+                                    " ASCII bytes on the " + block + " block");
     }
-    scan::test::check(same, where + ": decode_utf8 on the " + block + " block");
 }
 
 void check_kernels() {
     const Bytes wide = {0xD0, 0x96};  // a two-byte background character
-    for (const Bytes& sequence : kSequences)
+    for (const auto& [sequence, fault] : kSequences) {
+        scan::test::check(plain_decode(sequence).has_value() == (fault == nullptr),
+                          std::string("the table's sequence of ") + (fault ? fault : "a valid one"));
         for (bool ascii_background : {true, false})
             for (std::size_t length : {0, 1, 7, 15, 16, 17, 31, 32, 33, 40}) {
                 for (std::size_t position = 0; position <= length; ++position) {
@@ -169,16 +195,19 @@ void check_kernels() {
                     }
                     if (position == length) text.insert(text.end(), sequence.begin(), sequence.end());
                     char where[160];
-                    std::snprintf(where, sizeof where, "sequence %02X (%zu bytes) at %zu of %zu on %s", sequence[0],
-                                  sequence.size(), position, length, ascii_background ? "ASCII" : "U+0416");
+                    std::snprintf(where, sizeof where, "sequence %02X (%zu bytes, %s) at %zu of %zu on %s", sequence[0],
+                                  sequence.size(), fault ? fault : "valid", position, length,
+                                  ascii_background ? "ASCII" : "U+0416");
                     check_on<ScalarBlock>(ScalarBlock::kName, text, where);
                     check_on<NativeBlock>(NativeBlock::kName, text, where);
                 }
             }
+    }
     // Two sequences, so that an ASCII run sits between wider characters.
-    for (const Bytes& first : kSequences)
-        for (const Bytes& second : kSequences)
+    for (const Sequence& first_sequence : kSequences)
+        for (const Sequence& second_sequence : kSequences)
             for (std::size_t gap : {0, 3, 16, 20}) {
+                const Bytes &first = first_sequence.bytes, &second = second_sequence.bytes;
                 Bytes text = first;
                 for (std::size_t i = 0; i < gap; ++i) text.push_back('x');
                 text.insert(text.end(), second.begin(), second.end());
@@ -188,6 +217,23 @@ void check_kernels() {
                 check_on<ScalarBlock>(ScalarBlock::kName, text, where);
                 check_on<NativeBlock>(NativeBlock::kName, text, where);
             }
+    // A text that widens twice, each time with ASCII and wider units written
+    // before, and that then meets a fault or not.
+    for (std::size_t gap : {1, 15, 17, 40})
+        for (const Sequence& last : kSequences) {
+            Bytes text(gap, 'y');
+            append(text, {0xC3, 0xA9});  // U+00E9
+            text.insert(text.end(), gap, 'y');
+            append(text, {0xE2, 0x82, 0xAC});  // U+20AC
+            text.insert(text.end(), gap, 'y');
+            append(text, {0xF0, 0x9F, 0x98, 0x80});
+            text.insert(text.end(), last.bytes.begin(), last.bytes.end());
+            text.insert(text.end(), gap, 'y');
+            const std::string where = "U+00E9, U+20AC and U+1F600 " + std::to_string(gap) + " apart, then " +
+                                      (last.fault ? last.fault : "a valid sequence");
+            check_on<ScalarBlock>(ScalarBlock::kName, text, where);
+            check_on<NativeBlock>(NativeBlock::kName, text, where);
+        }
 }
 
 // Every code point that UTF-8 can hold and the scan stops at has a stop's lead byte.

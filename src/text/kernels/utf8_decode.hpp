@@ -1,10 +1,11 @@
 #pragma once
 
-// Validating UTF-8 and decoding it into 32-bit units, a block of ASCII at a
-// time: text such as chat is mostly ASCII with a few wider characters, so the
-// ASCII runs are found and widened a block at once and only the sequences of
-// wider characters are decoded one by one. Overlong forms, surrogates, code
-// points beyond U+10FFFF, stray continuations and cut sequences are invalid.
+// Validating UTF-8 and decoding it into fixed-width units, checked as it is
+// decoded, in one pass, a block of ASCII at a time: text such as chat is
+// mostly ASCII with a few wider characters, so the ASCII runs are found and
+// widened a block at once and only the sequences of wider characters are
+// decoded one by one. Overlong forms, surrogates, code points beyond
+// U+10FFFF, stray continuations and cut sequences are invalid.
 
 #include <bit>
 #include <cstddef>
@@ -12,6 +13,8 @@
 #include <cstring>
 #include <optional>
 
+#include "common/code_unit.hpp"
+#include "common/platform.hpp"
 #include "text/kernels/convert_units.hpp"
 
 namespace scan::text::kernels {
@@ -104,37 +107,37 @@ std::size_t ascii_suffix_start(const unsigned char* at, std::size_t size) {
 
 namespace utf8_sequences {
 
-inline bool continuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
+inline bool continuation(std::uint32_t byte) { return (byte & 0xC0) == 0x80; }
 
-// The length of the valid sequence of a lead byte beyond ASCII at at[i], or 0
-// where it is not one. The second byte's range excludes the overlong forms,
-// the surrogates and what lies beyond U+10FFFF.
-inline std::size_t valid_length(const unsigned char* at, std::size_t i, std::size_t size) {
-    const unsigned lead = at[i];
-    if (lead < 0xC2) return 0;  // a continuation byte, or an overlong two-byte lead
-    if (lead < 0xE0) return i + 1 < size && continuation(at[i + 1]) ? 2 : 0;
+inline constexpr std::uint32_t kInvalid = 0xFFFFFFFFu;
+
+// The code point of the sequence that the lead byte beyond ASCII at at[i]
+// begins, checked as it is read, its length in length; or kInvalid. The
+// second byte's range excludes the overlong forms, the surrogates and what
+// lies beyond U+10FFFF.
+SCAN_ALWAYS_INLINE std::uint32_t checked_code_point(const unsigned char* at, std::size_t i, std::size_t size,
+                                                    std::size_t& length) {
+    const std::uint32_t lead = at[i];
+    if (lead < 0xE0) {
+        // A continuation byte or an overlong two-byte lead lies below 0xC2.
+        if (lead < 0xC2 || i + 1 >= size || !continuation(at[i + 1])) return kInvalid;
+        length = 2;
+        return (lead & 0x1Fu) << 6 | (at[i + 1] & 0x3Fu);
+    }
     if (lead < 0xF0) {
-        if (i + 2 >= size) return 0;
-        const unsigned second = at[i + 1];
-        const unsigned low = lead == 0xE0 ? 0xA0 : 0x80, high = lead == 0xED ? 0x9F : 0xBF;
-        return second >= low && second <= high && continuation(at[i + 2]) ? 3 : 0;
+        if (i + 2 >= size) return kInvalid;
+        const std::uint32_t second = at[i + 1], third = at[i + 2];
+        const std::uint32_t low = lead == 0xE0 ? 0xA0 : 0x80, high = lead == 0xED ? 0x9F : 0xBF;
+        if (second < low || second > high || !continuation(third)) return kInvalid;
+        length = 3;
+        return (lead & 0x0Fu) << 12 | (second & 0x3Fu) << 6 | (third & 0x3Fu);
     }
-    if (lead < 0xF5) {
-        if (i + 3 >= size) return 0;
-        const unsigned second = at[i + 1];
-        const unsigned low = lead == 0xF0 ? 0x90 : 0x80, high = lead == 0xF4 ? 0x8F : 0xBF;
-        return second >= low && second <= high && continuation(at[i + 2]) && continuation(at[i + 3]) ? 4 : 0;
-    }
-    return 0;
-}
-
-// The code point of a valid sequence of length bytes.
-inline std::uint32_t code_point(const unsigned char* at, std::size_t length) {
-    switch (length) {
-        case 2: return (at[0] & 0x1Fu) << 6 | (at[1] & 0x3Fu);
-        case 3: return (at[0] & 0x0Fu) << 12 | (at[1] & 0x3Fu) << 6 | (at[2] & 0x3Fu);
-        default: return (at[0] & 0x07u) << 18 | (at[1] & 0x3Fu) << 12 | (at[2] & 0x3Fu) << 6 | (at[3] & 0x3Fu);
-    }
+    if (lead > 0xF4 || i + 3 >= size) return kInvalid;
+    const std::uint32_t second = at[i + 1], third = at[i + 2], fourth = at[i + 3];
+    const std::uint32_t low = lead == 0xF0 ? 0x90 : 0x80, high = lead == 0xF4 ? 0x8F : 0xBF;
+    if (second < low || second > high || !continuation(third) || !continuation(fourth)) return kInvalid;
+    length = 4;
+    return (lead & 0x07u) << 18 | (second & 0x3Fu) << 12 | (third & 0x3Fu) << 6 | (fourth & 0x3Fu);
 }
 
 }  // namespace utf8_sequences
@@ -142,9 +145,9 @@ inline std::uint32_t code_point(const unsigned char* at, std::size_t length) {
 inline constexpr std::size_t kInvalidUtf8 = static_cast<std::size_t>(-1);
 
 // Validates size bytes of UTF-8 up to the first lead byte for which stop(lead)
-// holds, passing ASCII a block at a time: the index of that byte; size where
-// there is none and every byte is valid; kInvalidUtf8 where there is none
-// before an invalid sequence.
+// holds, passing ASCII a block (or at the end a word) at a time: the index of
+// that byte; size where there is none and every byte is valid; kInvalidUtf8
+// where there is none before an invalid sequence.
 template <class Block, class Stop>
 std::size_t valid_until(const unsigned char* at, std::size_t size, Stop stop) {
     constexpr std::size_t kLanes = Block::template kLanes<std::uint8_t>;
@@ -152,60 +155,149 @@ std::size_t valid_until(const unsigned char* at, std::size_t size, Stop stop) {
     std::size_t i = 0;
     while (i < size) {
         if (at[i] < 0x80) {
-            if (i + kLanes <= size) {
+            if (i + kLanes <= size)
                 i += (Block::load(at + i) & high).template first_set_lane<std::uint8_t>();
-            } else {
-                ++i;
-            }
+            else
+                i += utf8_words::first_high_byte(at + i, size - i);
             continue;
         }
         if (stop(at[i])) return i;
-        const std::size_t length = utf8_sequences::valid_length(at, i, size);
-        if (length == 0) return kInvalidUtf8;
+        std::size_t length = 0;
+        if (utf8_sequences::checked_code_point(at, i, size, length) == utf8_sequences::kInvalid) return kInvalidUtf8;
         i += length;
     }
     return size;
 }
 
-// Decodes size bytes of UTF-8 into out, which has room for size units (a code
-// point is at least a byte): the count of code points, or nothing where the
-// bytes are not valid UTF-8. largest is the largest code point beyond ASCII,
-// or 0 where there is none.
-template <class Block>
-std::optional<std::size_t> decode_utf8(const unsigned char* at, std::size_t size, std::uint32_t* out,
-                                       std::uint32_t& largest) {
+// How a decode into units of one width ended: at the end, at a code point
+// too wide for the unit (at its lead byte, valid), or at an invalid sequence.
+enum class DecodeEnd : std::uint8_t { done, wider, invalid };
+
+struct UnitsDecoded {
+    std::size_t read = 0;       // bytes decoded
+    std::size_t written = 0;    // units written
+    std::uint32_t largest = 0;  // the largest code point beyond ASCII decoded, or 0
+    DecodeEnd end = DecodeEnd::done;
+};
+
+// Checks and decodes size bytes of UTF-8 into out in one pass, which has room
+// for size units (a code point is at least a byte), up to the first code
+// point that does not fit Unit. ASCII runs are widened a block at a time.
+template <class Block, CodeUnit Unit>
+SCAN_ALWAYS_INLINE UnitsDecoded decode_utf8_as(const unsigned char* at, std::size_t size, Unit* out) {
     constexpr std::size_t kLanes = Block::template kLanes<std::uint8_t>;
     const Block high = Block::template splat<std::uint8_t>(0x80);
-    std::uint32_t* const start = out;
+    Unit* const start = out;
     std::uint32_t top = 0;
     std::size_t i = 0;
+    DecodeEnd end = DecodeEnd::done;
     while (i < size) {
-        const std::uint32_t lead = at[i];
-        if (lead < 0x80) {
+        if (at[i] < 0x80) {
+            std::size_t run;
             if (i + kLanes <= size) {
                 // The block is widened whole, and the units past its ASCII run
                 // are written again by what follows: out stays within its room,
                 // as a block of bytes never gives more code points than bytes.
-                const Block bytes = Block::load(at + i);
-                const std::size_t run = (bytes & high).template first_set_lane<std::uint8_t>();
+                run = (Block::load(at + i) & high).template first_set_lane<std::uint8_t>();
                 copy_units<Block>(at + i, kLanes, out);
-                out += run;
-                i += run;
             } else {
-                *out++ = lead;
-                ++i;
+                run = utf8_words::first_high_byte(at + i, size - i);
+                for (std::size_t k = 0; k < run; ++k) out[k] = at[i + k];
             }
+            out += run;
+            i += run;
             continue;
         }
-        const std::size_t length = utf8_sequences::valid_length(at, i, size);
-        if (length == 0) return std::nullopt;
-        const std::uint32_t cp = utf8_sequences::code_point(at + i, length);
-        i += length;
+        std::size_t length = 0;
+        const std::uint32_t cp = utf8_sequences::checked_code_point(at, i, size, length);
+        if (cp == utf8_sequences::kInvalid) {
+            end = DecodeEnd::invalid;
+            break;
+        }
+        if (!fits<Unit>(cp)) {
+            end = DecodeEnd::wider;
+            break;
+        }
         top = cp > top ? cp : top;
-        *out++ = cp;
+        *out++ = static_cast<Unit>(cp);
+        i += length;
     }
-    largest = top;
-    return static_cast<std::size_t>(out - start);
+    return {i, static_cast<std::size_t>(out - start), top, end};
+}
+
+// The units of a text in the narrowest form that holds all of them.
+struct NarrowestUnits {
+    std::size_t width = 1;  // 1, 2 or 4 bytes a unit
+    std::size_t count = 0;
+    std::uint32_t largest = 0;  // the largest code point beyond ASCII, or 0
+};
+
+// Room for the units of each form, each for at least as many units as bytes
+// are decoded.
+struct UnitBuffers {
+    std::uint8_t* latin1;
+    std::uint16_t* ucs2;
+    std::uint32_t* ucs4;
+};
+
+namespace utf8_widening {
+
+// decode_utf8_narrowest for a text whose first character beyond ASCII, at
+// at[ascii], lies below U+10000, or that has none.
+template <class Block>
+std::optional<NarrowestUnits> decode_from_narrow(const unsigned char* at, std::size_t size, std::size_t ascii,
+                                                 const UnitBuffers& buffers) {
+    std::size_t width = ascii < size && at[ascii] >= 0xC4 ? 2 : 1;
+    std::size_t read = 0, written = 0;
+    std::uint32_t largest = 0;
+    UnitsDecoded part;
+    auto resume = [&]<class Unit>(Unit* units) {
+        part = decode_utf8_as<Block>(at + read, size - read, units + written);
+        read += part.read;
+        written += part.written;
+        largest = part.largest > largest ? part.largest : largest;
+    };
+    if (width == 1) {
+        resume(buffers.latin1);
+        if (part.end == DecodeEnd::wider) {
+            width = at[read] >= 0xF0 ? 4 : 2;
+            if (width == 2)
+                copy_units<Block>(buffers.latin1, written, buffers.ucs2);
+            else
+                copy_units<Block>(buffers.latin1, written, buffers.ucs4);
+        }
+    }
+    if (width == 2 && part.end != DecodeEnd::invalid) {
+        resume(buffers.ucs2);
+        if (part.end == DecodeEnd::wider) {
+            width = 4;
+            copy_units<Block>(buffers.ucs2, written, buffers.ucs4);
+        }
+    }
+    if (width == 4 && part.end != DecodeEnd::invalid) resume(buffers.ucs4);
+    if (part.end == DecodeEnd::invalid) return std::nullopt;
+    return NarrowestUnits{width, written, largest};
+}
+
+}  // namespace utf8_widening
+
+// Checks and decodes size bytes of UTF-8 in one pass, into the narrowest form
+// (the buffer of its width), of which the first ascii bytes are known to be
+// ASCII: in units as wide as the first character beyond ASCII needs, widened
+// (what was written copied into the wider buffer) at the first code point
+// that needs more, straight to four bytes where it is beyond U+FFFF; nothing
+// where the bytes are not valid UTF-8. So a text whose first such character
+// is an emoji, as most rows of chat that are decoded, is decoded straight
+// into four-byte units, here.
+template <class Block>
+SCAN_ALWAYS_INLINE std::optional<NarrowestUnits> decode_utf8_narrowest(const unsigned char* at, std::size_t size,
+                                                                       std::size_t ascii, const UnitBuffers& buffers) {
+    // A lead byte below 0xC4 leads a code point below U+0100, one below 0xF0
+    // one below U+10000.
+    if (ascii == size || at[ascii] < 0xF0) return utf8_widening::decode_from_narrow<Block>(at, size, ascii, buffers);
+    const UnitsDecoded all = decode_utf8_as<Block>(at, size, buffers.ucs4);
+    if (all.end == DecodeEnd::invalid) return std::nullopt;
+    return NarrowestUnits{4, all.written, all.largest};
 }
 
 }  // namespace scan::text::kernels
