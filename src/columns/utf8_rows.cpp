@@ -15,6 +15,28 @@ namespace utf8_sequences = text::kernels::utf8_sequences;
 
 }  // namespace
 
+// Inline in both callers: it is most of a decode.
+SCAN_ALWAYS_INLINE bool RowDecoder::decode_part(const unsigned char* at, std::size_t size, std::size_t ascii,
+                                                RowText& out) {
+    // Checked and decoded in one pass, into the narrowest form.
+    if (latin1_.size() < size) {
+        latin1_.resize(size);
+        ucs2_.resize(size);
+        ucs4_.resize(size);
+    }
+    const std::optional<text::kernels::NarrowestUnits> decoded =
+        text::kernels::decode_utf8_narrowest<Block>(at, size, ascii, {latin1_.data(), ucs2_.data(), ucs4_.data()});
+    if (!decoded) return false;
+    out.top = range_top(decoded->largest);
+    const std::size_t count = decoded->count;
+    switch (decoded->width) {
+        case 1: out.units = AnyUnits(std::span<const std::uint8_t>(latin1_.data(), count)); break;
+        case 2: out.units = AnyUnits(std::span<const std::uint16_t>(ucs2_.data(), count)); break;
+        default: out.units = AnyUnits(std::span<const std::uint32_t>(ucs4_.data(), count)); break;
+    }
+    return true;
+}
+
 bool RowDecoder::decode_between_ascii(std::string_view bytes, RowText& out, text::Stops stops) {
     const auto* at = reinterpret_cast<const unsigned char*>(bytes.data());
     std::size_t size = bytes.size();
@@ -70,26 +92,6 @@ bool RowDecoder::decode_beyond_ascii(std::string_view bytes, std::size_t ascii, 
     out.skipped_bytes = 0;
     out.tail = 0;
     return decode_part(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), ascii, out);
-}
-
-bool RowDecoder::decode_part(const unsigned char* at, std::size_t size, std::size_t ascii, RowText& out) {
-    // Checked and decoded in one pass, into the narrowest form.
-    if (latin1_.size() < size) {
-        latin1_.resize(size);
-        ucs2_.resize(size);
-        ucs4_.resize(size);
-    }
-    const std::optional<text::kernels::NarrowestUnits> decoded =
-        text::kernels::decode_utf8_narrowest<Block>(at, size, ascii, {latin1_.data(), ucs2_.data(), ucs4_.data()});
-    if (!decoded) return false;
-    out.top = range_top(decoded->largest);
-    const std::size_t count = decoded->count;
-    switch (decoded->width) {
-        case 1: out.units = AnyUnits(std::span<const std::uint8_t>(latin1_.data(), count)); break;
-        case 2: out.units = AnyUnits(std::span<const std::uint16_t>(ucs2_.data(), count)); break;
-        default: out.units = AnyUnits(std::span<const std::uint32_t>(ucs4_.data(), count)); break;
-    }
-    return true;
 }
 
 template <CodeUnit Unit>
