@@ -53,9 +53,10 @@ public:
     explicit EmojiCount(bool unique) : RowOperationOf(OutputKind::int64), unique_(unique) {}
     std::optional<text::Stops> reads_between_ascii() const override { return text::Stops::emoji; }
     void add_plain(std::string_view, RowResults& out) const override { out.add_number(0); }
-    void run(const RowText& row, std::string_view, Worker&, RowResults& out, std::size_t, bool) const override {
-        std::optional<std::uint64_t> count =
-            row.units.visit([&](auto units) { return text::emoji_count(units, row.top, unique_); });
+    void run(const RowText& row, std::string_view, Worker& worker, RowResults& out, std::size_t, bool) const override {
+        std::optional<std::uint64_t> count = row.units.visit([&](auto units) {
+            return unique_ ? text::emoji_count(units, row.top, true) : worker.counter.count(units, row.top);
+        });
         out.add_number(static_cast<std::int64_t>(count.value_or(0)));
     }
 
