@@ -1,11 +1,13 @@
 #include "columns/row_operations.hpp"
 
+#include <type_traits>
 #include <utility>
 
 #include "columns/row_loop.hpp"
 #include "queries/exact_queries.hpp"
 #include "queries/name_queries.hpp"
 #include "text/demojize.hpp"
+#include "text/emoji_source.hpp"
 #include "text/emojize.hpp"
 #include "text/name_arguments.hpp"
 #include "text/purely_emoji.hpp"
@@ -167,8 +169,11 @@ public:
     void run(const RowText& row, std::string_view bytes, Worker& worker, RowResults& out, std::size_t,
              bool) const override {
         Status status = Done{};
-        text::RewriteEnd end =
-            row.units.visit([&](auto units) { return text::demojize(units, row.top, names_, worker.sink, status); });
+        text::RewriteEnd end = row.units.visit([&](auto units) {
+            using Unit = std::remove_const_t<typename decltype(units)::element_type>;
+            const std::size_t room = UnitsSink::room(text::EmojiSource<Unit>::first_room(units.size()));
+            return text::demojize(units, row.top, names_, worker.sink, status, room);
+        });
         add_written(end, status, bytes.substr(0, row.skipped_bytes), bytes.substr(bytes.size() - row.tail), worker,
                     out);
     }
