@@ -57,7 +57,7 @@ public:
     void add_plain(std::string_view, RowResults& out) const override { out.add_number(0); }
     void run(const RowText& row, std::string_view, Worker& worker, RowResults& out, std::size_t, bool) const override {
         std::optional<std::uint64_t> count = row.units.visit([&](auto units) {
-            return unique_ ? text::emoji_count(units, row.top, true) : worker.counter.count(units, row.top);
+            return unique_ ? text::emoji_count(units, row.top, true) : worker.scanners.count(units, row.top);
         });
         out.add_number(static_cast<std::int64_t>(count.value_or(0)));
     }
@@ -73,7 +73,7 @@ public:
     void add_plain(std::string_view, RowResults& out) const override { out.end_list(); }
     void run(const RowText& row, std::string_view, Worker& worker, RowResults& out, std::size_t, bool) const override {
         row.units.visit([&](auto units) {
-            text::emoji_list(units, row.top, worker.matches);
+            worker.scanners.list(units, row.top, worker.matches);
             for (const text::EmojiMatch& match : worker.matches) {
                 append_utf8(units.subspan(match.start, match.end - match.start), 0x10FFFF, out.bytes);
                 out.end_item();

@@ -27,7 +27,7 @@ struct Worker {
     UnitsSink sink;
     std::vector<text::EmojiMatch> matches;
     std::vector<text::FirstOccurrence> firsts;
-    text::EmojiCounter counter;
+    text::ReusedScanners scanners;
 };
 
 class RowOperation {

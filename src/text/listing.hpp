@@ -86,9 +86,9 @@ std::optional<std::uint64_t> emoji_count(std::span<const Unit> text, std::uint32
     return unique ? count_distinct_emoji(text) : count_emoji(text);
 }
 
-// emoji_count, of every occurrence, over many texts one after another:
-// inline, with a scanner of each width whose constants are made once.
-class EmojiCounter {
+// emoji_count, of every occurrence, and emoji_list over many texts one after
+// another: inline, with a scanner of each width whose constants are made once.
+class ReusedScanners {
 public:
     template <CodeUnit Unit>
     SCAN_ALWAYS_INLINE std::optional<std::uint64_t> count(std::span<const Unit> text, std::uint32_t top) {
@@ -99,6 +99,16 @@ public:
         while (scanner.next_match()) ++count;
         if (scanner.surrogate_seen()) return std::nullopt;
         return count;
+    }
+
+    template <CodeUnit Unit>
+    SCAN_ALWAYS_INLINE bool list(std::span<const Unit> text, std::uint32_t top, std::vector<EmojiMatch>& matches) {
+        matches.clear();
+        if (!may_need_scan(top)) return true;
+        EmojiScanner<Unit>& scanner = scanner_of<Unit>();
+        scanner.restart(text);
+        while (auto match = scanner.next_match()) matches.push_back(*match);
+        return !scanner.surrogate_seen();
     }
 
 private:

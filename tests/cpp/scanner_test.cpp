@@ -108,10 +108,16 @@ void check_scan(std::span<const Unit> text, const std::string& what) {
     scan::test::check(same, what + ", next_match");
     std::optional<std::uint64_t> count = scan::text::count_emoji(text);
     scan::test::check(surrogate ? !count : count == expected.size(), what + ", count_emoji");
-    // The counter that serves many texts, after every text before this one.
-    static scan::text::EmojiCounter counter;
-    count = counter.count(text, 0x10FFFF);
-    scan::test::check(surrogate ? !count : count == expected.size(), what + ", EmojiCounter");
+    // The scanners that serve many texts, after every text before this one.
+    static scan::text::ReusedScanners many;
+    count = many.count(text, 0x10FFFF);
+    scan::test::check(surrogate ? !count : count == expected.size(), what + ", ReusedScanners::count");
+    std::vector<scan::text::EmojiMatch> matches = {{0, 1, 2}};
+    same = many.list(text, 0x10FFFF, matches) == !surrogate && matches.size() == expected.size();
+    for (std::size_t i = 0; same && i < matches.size(); ++i)
+        same = matches[i].id == expected[i].id && matches[i].start == expected[i].start &&
+               matches[i].end == expected[i].end;
+    scan::test::check(same, what + ", ReusedScanners::list");
 }
 
 template <class Unit>
