@@ -338,9 +338,11 @@ constexpr std::size_t kCheckPartRows = 64 * 1024;
 std::optional<FaultAt> check_rows(const StringChunk& strings, RunSettings settings) {
     // The offsets are not known sound yet: only the count of rows decides.
     const std::size_t size = strings.size();
-    std::size_t threads = settings.threads == 0 ? available_cores() : settings.threads;
-    threads = std::max<std::size_t>(1, std::min(threads, size / kCheckPartRows));
-    if (threads == 1) return strings.check();
+    const std::size_t parts = size / kCheckPartRows;
+    // A small chunk, most often, is checked without asking for the cores.
+    if (parts < 2 || settings.threads == 1) return strings.check();
+    const std::size_t threads = std::min(settings.threads == 0 ? available_cores() : settings.threads, parts);
+    if (threads <= 1) return strings.check();
     std::vector<std::optional<FaultAt>> faults(threads);
     auto check_part = [&](std::size_t part) {
         faults[part] = strings.check_part(size * part / threads, size * (part + 1) / threads);
