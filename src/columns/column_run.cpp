@@ -330,7 +330,36 @@ std::size_t thread_count(const ChunkRows& rows, RunSettings settings, std::size_
     return std::max<std::size_t>(1, std::min(threads, blocks));
 }
 
+// The least rows of a part of a check that runs beside others.
+constexpr std::size_t kCheckPartRows = 64 * 1024;
+
 }  // namespace
+
+std::optional<FaultAt> check_rows(const StringChunk& strings, RunSettings settings) {
+    // The offsets are not known sound yet: only the count of rows decides.
+    const std::size_t size = strings.size();
+    const std::size_t parts = size / kCheckPartRows;
+    // A small chunk, most often, is checked without asking for the cores.
+    if (parts < 2 || settings.threads == 1) return strings.check();
+    const std::size_t threads = std::min(settings.threads == 0 ? available_cores() : settings.threads, parts);
+    if (threads <= 1) return strings.check();
+    std::vector<std::optional<FaultAt>> faults(threads);
+    auto check_part = [&](std::size_t part) {
+        faults[part] = strings.check_part(size * part / threads, size * (part + 1) / threads);
+    };
+    std::vector<std::thread> helpers;
+    try {
+        for (std::size_t part = 1; part < threads; ++part) helpers.emplace_back(check_part, part);
+    } catch (...) {
+        for (std::thread& helper : helpers) helper.join();
+        throw;
+    }
+    check_part(0);
+    for (std::thread& helper : helpers) helper.join();
+    for (const std::optional<FaultAt>& fault : faults)
+        if (fault) return fault;
+    return strings.check_data();
+}
 
 std::size_t available_cores() {
 #if defined(__linux__)

@@ -75,6 +75,11 @@ public:
 ChunkRun run_chunk(const ChunkRows& rows, const RowOperation& operation, OutputType type, RunSettings settings,
                    Caller& caller);
 
+// StringChunk::check of strings, its parts checked side by side, on as many
+// threads as a run of its rows would take: it is a pass over every row's
+// offsets or view, before any row is read, that would otherwise run alone.
+std::optional<FaultAt> check_rows(const StringChunk& strings, RunSettings settings);
+
 // The cores that the process may run on.
 std::size_t available_cores();
 

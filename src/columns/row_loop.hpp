@@ -34,7 +34,7 @@ void run_string_rows(const Operation& operation, const StringChunk& strings, std
                 operation.add_plain(bytes, out);
                 continue;
             }
-            if (!worker.decoder.decode_beyond_ascii(bytes, RowDecoder::ascii_prefix(bytes), text, between_ascii)) {
+            if (!worker.decoder.decode_between_ascii(bytes, text, *between_ascii)) {
                 out.faulted = true;
                 out.fault = {row - begin, RowFault::invalid_utf8};
                 return;

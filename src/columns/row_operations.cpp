@@ -1,11 +1,13 @@
 #include "columns/row_operations.hpp"
 
+#include <type_traits>
 #include <utility>
 
 #include "columns/row_loop.hpp"
 #include "queries/exact_queries.hpp"
 #include "queries/name_queries.hpp"
 #include "text/demojize.hpp"
+#include "text/emoji_source.hpp"
 #include "text/emojize.hpp"
 #include "text/name_arguments.hpp"
 #include "text/purely_emoji.hpp"
@@ -53,9 +55,10 @@ public:
     explicit EmojiCount(bool unique) : RowOperationOf(OutputKind::int64), unique_(unique) {}
     std::optional<text::Stops> reads_between_ascii() const override { return text::Stops::emoji; }
     void add_plain(std::string_view, RowResults& out) const override { out.add_number(0); }
-    void run(const RowText& row, std::string_view, Worker&, RowResults& out, std::size_t, bool) const override {
-        std::optional<std::uint64_t> count =
-            row.units.visit([&](auto units) { return text::emoji_count(units, row.top, unique_); });
+    void run(const RowText& row, std::string_view, Worker& worker, RowResults& out, std::size_t, bool) const override {
+        std::optional<std::uint64_t> count = row.units.visit([&](auto units) {
+            return unique_ ? text::emoji_count(units, row.top, true) : worker.scanners.count(units, row.top);
+        });
         out.add_number(static_cast<std::int64_t>(count.value_or(0)));
     }
 
@@ -70,7 +73,7 @@ public:
     void add_plain(std::string_view, RowResults& out) const override { out.end_list(); }
     void run(const RowText& row, std::string_view, Worker& worker, RowResults& out, std::size_t, bool) const override {
         row.units.visit([&](auto units) {
-            text::emoji_list(units, row.top, worker.matches);
+            worker.scanners.list(units, row.top, worker.matches);
             for (const text::EmojiMatch& match : worker.matches) {
                 append_utf8(units.subspan(match.start, match.end - match.start), 0x10FFFF, out.bytes);
                 out.end_item();
@@ -166,8 +169,11 @@ public:
     void run(const RowText& row, std::string_view bytes, Worker& worker, RowResults& out, std::size_t,
              bool) const override {
         Status status = Done{};
-        text::RewriteEnd end =
-            row.units.visit([&](auto units) { return text::demojize(units, row.top, names_, worker.sink, status); });
+        text::RewriteEnd end = row.units.visit([&](auto units) {
+            using Unit = std::remove_const_t<typename decltype(units)::element_type>;
+            const std::size_t room = UnitsSink::room(text::EmojiSource<Unit>::first_room(units.size()));
+            return text::demojize(units, row.top, names_, worker.sink, status, room);
+        });
         add_written(end, status, bytes.substr(0, row.skipped_bytes), bytes.substr(bytes.size() - row.tail), worker,
                     out);
     }

@@ -27,6 +27,7 @@ struct Worker {
     UnitsSink sink;
     std::vector<text::EmojiMatch> matches;
     std::vector<text::FirstOccurrence> firsts;
+    text::ReusedScanners scanners;
 };
 
 class RowOperation {

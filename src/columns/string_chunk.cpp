@@ -48,19 +48,17 @@ Result<StringChunk> StringChunk::read(StringLayout layout, const ArrowArray& arr
 }
 
 std::optional<FaultAt> StringChunk::check() const {
-    if (size_ == 0) return std::nullopt;
+    if (std::optional<FaultAt> fault = check_part(0, size_)) return fault;
+    return check_data();
+}
+
+std::optional<FaultAt> StringChunk::check_part(std::size_t begin, std::size_t end) const {
+    if (begin >= end) return std::nullopt;
     auto check_offsets = [&](const auto* offsets) -> std::optional<FaultAt> {
-        if (offsets[offset_] < 0) return FaultAt{0, RowFault::negative_offset};
-        for (std::size_t row = 0; row < size_; ++row) {
+        if (begin == 0 && offsets[offset_] < 0) return FaultAt{0, RowFault::negative_offset};
+        for (std::size_t row = begin; row < end; ++row) {
             const std::int64_t at = offset_ + static_cast<std::int64_t>(row);
             if (offsets[at + 1] < offsets[at]) return FaultAt{row, RowFault::decreasing_offsets};
-        }
-        // Without a data buffer there are no bytes, and no offset but 0 points into them.
-        if (!data_ && offsets[offset_ + static_cast<std::int64_t>(size_)] != 0) {
-            for (std::size_t row = 0; row < size_; ++row) {
-                const std::int64_t at = offset_ + static_cast<std::int64_t>(row);
-                if (offsets[at + 1] != 0) return FaultAt{row, RowFault::view_outside};
-            }
         }
         return std::nullopt;
     };
@@ -70,7 +68,7 @@ std::optional<FaultAt> StringChunk::check() const {
         case StringLayout::utf8_view: break;
     }
     const auto* views = static_cast<const std::uint8_t*>(offsets_);
-    for (std::size_t row = 0; row < size_; ++row) {
+    for (std::size_t row = begin; row < end; ++row) {
         const std::uint8_t* view = views + 16 * (offset_ + static_cast<std::int64_t>(row));
         std::int32_t length, buffer, start;
         std::memcpy(&length, view, 4);
@@ -82,6 +80,24 @@ std::optional<FaultAt> StringChunk::check() const {
                              static_cast<std::int64_t>(start) + length > variadic_sizes_[buffer];
         // A null row's view may hold anything.
         if (outside && !is_null(row)) return FaultAt{row, RowFault::view_outside};
+    }
+    return std::nullopt;
+}
+
+std::optional<FaultAt> StringChunk::check_data() const {
+    // Without a data buffer there are no bytes, and no offset but 0 points into them.
+    auto check_offsets = [&](const auto* offsets) -> std::optional<FaultAt> {
+        if (data_ || size_ == 0 || offsets[offset_ + static_cast<std::int64_t>(size_)] == 0) return std::nullopt;
+        for (std::size_t row = 0; row < size_; ++row) {
+            const std::int64_t at = offset_ + static_cast<std::int64_t>(row);
+            if (offsets[at + 1] != 0) return FaultAt{row, RowFault::view_outside};
+        }
+        return std::nullopt;
+    };
+    switch (layout_) {
+        case StringLayout::utf8: return check_offsets(static_cast<const std::int32_t*>(offsets_));
+        case StringLayout::large_utf8: return check_offsets(static_cast<const std::int64_t*>(offsets_));
+        case StringLayout::utf8_view: break;
     }
     return std::nullopt;
 }

@@ -60,8 +60,16 @@ public:
     bool is_null(std::size_t row) const { return validity_ && !bit_is_set(validity_, offset_ + row); }
 
     // The first row whose offsets or view lie outside the data, if any; each
-    // row is in bounds once it has passed.
+    // row is in bounds once it has passed. It is the first fault of the parts
+    // of the rows in order, each part checked alone (check_part), if any; or
+    // that of the rule for a chunk without a data buffer (check_data).
     std::optional<FaultAt> check() const;
+    // The first fault of rows [begin, end): row 0's negative first offset, a
+    // row whose offsets decrease, a view outside its buffers.
+    std::optional<FaultAt> check_part(std::size_t begin, std::size_t end) const;
+    // For a chunk without a data buffer, whose every part passed: the first
+    // row whose offsets are not 0.
+    std::optional<FaultAt> check_data() const;
 
     // The bytes of a row, which check() has passed.
     std::string_view row(std::size_t row) const {

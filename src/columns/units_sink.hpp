@@ -28,6 +28,12 @@ public:
         std::free(spare_);
     }
 
+    // The room to first give the rewrite of a row, beyond the first room of
+    // its source: the buffer is kept from row to row, so room for a few
+    // names more costs no memory, and spares the growths that a short text
+    // with emoji would take.
+    static std::size_t room(std::size_t first_room) { return first_room + kNamesRoom; }
+
     bool start(std::size_t capacity, std::uint32_t top) {
         top_ = top;
         used_ = 0;
@@ -65,6 +71,8 @@ public:
     }
 
 private:
+    static constexpr std::size_t kNamesRoom = 128;
+
     static std::size_t width(std::uint32_t top) { return top <= 0xFF ? 1 : top <= 0xFFFF ? 2 : 4; }
 
     template <class Operation>

@@ -15,55 +15,9 @@ namespace utf8_sequences = text::kernels::utf8_sequences;
 
 }  // namespace
 
-bool RowDecoder::decode_beyond_ascii(std::string_view bytes, std::size_t ascii, RowText& out,
-                                     std::optional<text::Stops> between_ascii) {
-    const auto* at = reinterpret_cast<const unsigned char*>(bytes.data());
-    std::size_t size = bytes.size();
-    out.skipped = 0;
-    out.skipped_bytes = 0;
-    out.tail = 0;
-    if (between_ascii) {
-        // The first stop, or a character before it: at a byte that leads
-        // one, the code point tells for a three-byte lead, which leads many
-        // that are no stop (curly quotes, dashes, kana); a two- or four-byte
-        // lead in chat text nearly always leads one (the copyright sign, the
-        // emoji). Without a stop, the row holds nothing the scan sees: it is
-        // read as an empty middle with the whole row after it, once known valid.
-        const text::Stops stops = *between_ascii;
-        std::size_t first = ascii;
-        for (;;) {
-            const std::size_t lead = text::kernels::valid_until<Block>(
-                at + first, size - first,
-                [stops](unsigned char byte) { return text::kernels::is_stop_lead(byte, stops); });
-            if (lead == text::kernels::kInvalidUtf8) return false;
-            if (lead == size - first) {
-                out.units = AnyUnits(std::span<const std::uint8_t>(at, 0));
-                out.top = 0x7F;
-                out.tail = size;
-                return true;
-            }
-            first += lead;
-            if ((at[first] & 0xF0) != 0xE0) break;
-            std::size_t length = 0;
-            const std::uint32_t cp = utf8_sequences::checked_code_point(at, first, size, length);
-            if (cp == utf8_sequences::kInvalid) return false;
-            if (text::is_stop(cp, stops)) break;
-            first += length;
-        }
-        const std::size_t end = text::kernels::ascii_suffix_start<Block>(at, size);
-        out.tail = size - end;
-        size = end;
-        // Two code points back from the first stop, in bytes known valid.
-        std::size_t start = first;
-        for (int back = 0; back < 2 && start > 0; ++back)
-            while (start > 0 && utf8_sequences::continuation(at[--start])) {}
-        out.skipped_bytes = start;
-        out.skipped = start;
-        for (std::size_t i = ascii; i < start; ++i) out.skipped -= utf8_sequences::continuation(at[i]);
-        at += start;
-        size -= start;
-        ascii = start < ascii ? ascii - start : 0;
-    }
+// Inline in both callers: it is most of a decode.
+SCAN_ALWAYS_INLINE bool RowDecoder::decode_part(const unsigned char* at, std::size_t size, std::size_t ascii,
+                                                RowText& out) {
     // Checked and decoded in one pass, into the narrowest form.
     if (latin1_.size() < size) {
         latin1_.resize(size);
@@ -81,6 +35,63 @@ bool RowDecoder::decode_beyond_ascii(std::string_view bytes, std::size_t ascii, 
         default: out.units = AnyUnits(std::span<const std::uint32_t>(ucs4_.data(), count)); break;
     }
     return true;
+}
+
+bool RowDecoder::decode_between_ascii(std::string_view bytes, RowText& out, text::Stops stops) {
+    const auto* at = reinterpret_cast<const unsigned char*>(bytes.data());
+    std::size_t size = bytes.size();
+    out.skipped = 0;
+    out.skipped_bytes = 0;
+    out.tail = 0;
+    // The first stop, or a character before it: at a byte that leads one,
+    // the code point tells for a three-byte lead, which leads many that are
+    // no stop (curly quotes, dashes, kana); a two- or four-byte lead in chat
+    // text nearly always leads one (the copyright sign, the emoji). Without a
+    // stop, the row holds nothing the scan sees: it is read as an empty middle
+    // with the whole row after it, once known valid. The bytes before the
+    // stop are valid, whole sequences: their code points are the bytes less
+    // the continuations passed.
+    std::size_t first = 0, continuations = 0;
+    for (;;) {
+        const std::size_t lead = text::kernels::valid_until<Block>(
+            at + first, size - first, [stops](unsigned char byte) { return text::kernels::is_stop_lead(byte, stops); },
+            &continuations);
+        if (lead == text::kernels::kInvalidUtf8) return false;
+        if (lead == size - first) {
+            out.units = AnyUnits(std::span<const std::uint8_t>(at, 0));
+            out.top = 0x7F;
+            out.tail = size;
+            return true;
+        }
+        first += lead;
+        if ((at[first] & 0xF0) != 0xE0) break;
+        std::size_t length = 0;
+        const std::uint32_t cp = utf8_sequences::checked_code_point(at, first, size, length);
+        if (cp == utf8_sequences::kInvalid) return false;
+        if (text::is_stop(cp, stops)) break;
+        first += length;
+        continuations += length - 1;
+    }
+    const std::size_t end = text::kernels::ascii_suffix_start<Block>(at, size);
+    out.tail = size - end;
+    size = end;
+    // Two code points back from the first stop, in bytes known valid.
+    std::size_t start = first, back = 0;
+    for (; back < 2 && start > 0; ++back)
+        while (start > 0 && utf8_sequences::continuation(at[--start])) {}
+    out.skipped_bytes = start;
+    out.skipped = first - continuations - back;
+    // The stop's lead lies beyond ASCII, so the ASCII run from start ends by it.
+    std::size_t ascii = start;
+    while (at[ascii] < 0x80) ++ascii;
+    return decode_part(at + start, size - start, ascii - start, out);
+}
+
+bool RowDecoder::decode_beyond_ascii(std::string_view bytes, std::size_t ascii, RowText& out) {
+    out.skipped = 0;
+    out.skipped_bytes = 0;
+    out.tail = 0;
+    return decode_part(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), ascii, out);
 }
 
 template <CodeUnit Unit>

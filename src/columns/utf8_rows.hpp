@@ -9,7 +9,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -57,19 +56,8 @@ SCAN_ALWAYS_INLINE bool is_ascii(std::string_view bytes) {
 class RowDecoder {
 public:
     // The row in its form, valid until the next decode; false when the bytes
-    // are not valid UTF-8 (overlong forms and surrogates included). With
-    // between_ascii, the stops of the operation's scan, a row that is not all
-    // ASCII is decoded from two code points before its first stop to its
-    // last character beyond ASCII. The scan passes every character before its
-    // first stop, and the rewrites copy it, save a keycap's base and the
-    // U+FE0F after it, which the keycap mark (a stop) looks back to; the
-    // generator checks that every stored sequence ends with a code point
-    // beyond ASCII and holds ASCII only first, in a keycap, followed by one
-    // beyond; so no emoji starts earlier or reaches later, and the rewrites
-    // copy the ASCII after the last one. A row that holds no UTF-8 lead byte
-    // of a stop holds nothing the operation sees; it is validated only, and
-    // read as no units, the whole row its tail.
-    bool decode(std::string_view bytes, RowText& out, std::optional<text::Stops> between_ascii = std::nullopt) {
+    // are not valid UTF-8 (overlong forms and surrogates included).
+    bool decode(std::string_view bytes, RowText& out) {
         const std::size_t ascii = ascii_prefix(bytes);
         if (ascii == bytes.size()) {
             out = RowText{AnyUnits(std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.data()),
@@ -77,7 +65,7 @@ public:
                           0x7F, 0, 0};
             return true;
         }
-        return decode_beyond_ascii(bytes, ascii, out, between_ascii);
+        return decode_beyond_ascii(bytes, ascii, out);
     }
 
     // The count of ASCII bytes that begin the row: all of them for an ASCII row.
@@ -87,13 +75,28 @@ public:
     }
 
     // decode for a row whose first byte that is not ASCII is at ascii, before its end.
-    bool decode_beyond_ascii(std::string_view bytes, std::size_t ascii, RowText& out,
-                             std::optional<text::Stops> between_ascii);
+    bool decode_beyond_ascii(std::string_view bytes, std::size_t ascii, RowText& out);
+
+    // decode of the part of a row that is not all ASCII that the scan of an
+    // operation with these stops reads: from two code points before its first
+    // stop to its last character beyond ASCII. The scan passes every character
+    // before its first stop, and the rewrites copy it, save a keycap's base and
+    // the U+FE0F after it, which the keycap mark (a stop) looks back to; the
+    // generator checks that every stored sequence ends with a code point beyond
+    // ASCII and holds ASCII only first, in a keycap, followed by one beyond; so
+    // no emoji starts earlier or reaches later, and the rewrites copy the ASCII
+    // after the last one. A row that holds no UTF-8 lead byte of a stop holds
+    // nothing the operation sees; it is validated only, and read as no units,
+    // the whole row its tail.
+    bool decode_between_ascii(std::string_view bytes, RowText& out, text::Stops stops);
 
 private:
     std::vector<std::uint8_t> latin1_;
     std::vector<std::uint16_t> ucs2_;
     std::vector<std::uint32_t> ucs4_;
+
+    // Decodes size bytes, of which the first ascii are ASCII, into out.units and out.top.
+    bool decode_part(const unsigned char* at, std::size_t size, std::size_t ascii, RowText& out);
 };
 
 // Appends the UTF-8 of units, whose code points lie within top.

@@ -143,14 +143,16 @@ SCAN_NOINLINE RewriteEnd write_names(std::span<const Unit> text, std::uint32_t t
 }
 
 // demojize with names made once for many texts, each of whose code points
-// lie in the range of its top: a text that can hold no emoji and no selector
-// comes back as it is.
+// lie in the range of its top, whose result is first given room units (by
+// default the source's first room): a text that can hold no emoji and no
+// selector comes back as it is.
 template <CodeUnit Unit, class Sink>
 SCAN_ALWAYS_INLINE RewriteEnd demojize(std::span<const Unit> text, std::uint32_t top, const NameInserter& names,
-                                       Sink& sink, Status& status) {
+                                       Sink& sink, Status& status, std::optional<std::size_t> room = std::nullopt) {
     if (!may_need_scan(top)) return copy_unchanged(text, top, sink, status);
     EmojiSource<Unit> source(text);
-    return rewrite_text(text, top, source, names, sink, EmojiSource<Unit>::first_room(text.size()), status);
+    return rewrite_text(text, top, source, names, sink, room.value_or(EmojiSource<Unit>::first_room(text.size())),
+                        status);
 }
 
 // demojize of a text whose code points lie in the range of top

@@ -63,6 +63,15 @@ public:
     explicit EmojiScanner(std::span<const Unit> text, Stops stops = Stops::emoji)
         : text_(text), stops_(kTrackPassed ? Stops::selectors_too : stops), finder_(stops_) {}
 
+    // Scans text from its start, as a new scanner would, without making its
+    // constants again: one scanner serves many texts, each while it lives.
+    void restart(std::span<const Unit> text) {
+        text_ = text;
+        finder_.restart();
+        pos_ = 0;
+        surrogate_seen_ = false;
+    }
+
     // Inline: every operation's loop over the matches runs through it.
     SCAN_ALWAYS_INLINE ScanStep next() {
         const Unit* data = text_.data();

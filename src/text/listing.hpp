@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "common/code_unit.hpp"
+#include "common/platform.hpp"
 #include "database/emoji_table.hpp"
 #include "text/emoji_scanner.hpp"
 
@@ -84,5 +85,46 @@ std::optional<std::uint64_t> emoji_count(std::span<const Unit> text, std::uint32
     if (!may_need_scan(top)) return 0;
     return unique ? count_distinct_emoji(text) : count_emoji(text);
 }
+
+// emoji_count, of every occurrence, and emoji_list over many texts one after
+// another: inline, with a scanner of each width whose constants are made once.
+class ReusedScanners {
+public:
+    template <CodeUnit Unit>
+    SCAN_ALWAYS_INLINE std::optional<std::uint64_t> count(std::span<const Unit> text, std::uint32_t top) {
+        if (!may_need_scan(top)) return 0;
+        EmojiScanner<Unit>& scanner = scanner_of<Unit>();
+        scanner.restart(text);
+        std::uint64_t count = 0;
+        while (scanner.next_match()) ++count;
+        if (scanner.surrogate_seen()) return std::nullopt;
+        return count;
+    }
+
+    template <CodeUnit Unit>
+    SCAN_ALWAYS_INLINE bool list(std::span<const Unit> text, std::uint32_t top, std::vector<EmojiMatch>& matches) {
+        matches.clear();
+        if (!may_need_scan(top)) return true;
+        EmojiScanner<Unit>& scanner = scanner_of<Unit>();
+        scanner.restart(text);
+        while (auto match = scanner.next_match()) matches.push_back(*match);
+        return !scanner.surrogate_seen();
+    }
+
+private:
+    template <CodeUnit Unit>
+    EmojiScanner<Unit>& scanner_of() {
+        if constexpr (sizeof(Unit) == 1)
+            return latin1_;
+        else if constexpr (sizeof(Unit) == 2)
+            return ucs2_;
+        else
+            return ucs4_;
+    }
+
+    EmojiScanner<std::uint8_t> latin1_{std::span<const std::uint8_t>()};
+    EmojiScanner<std::uint16_t> ucs2_{std::span<const std::uint16_t>()};
+    EmojiScanner<std::uint32_t> ucs4_{std::span<const std::uint32_t>()};
+};
 
 }  // namespace scan::text

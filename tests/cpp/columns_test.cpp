@@ -508,6 +508,52 @@ void check_layout_faults(const Rows& rows) {
     check(!StringChunk::read(StringLayout::utf8, few).ok(), "an array with too few buffers is refused");
 }
 
+// The check in parts on threads (check_rows) names the fault that the check
+// of the whole names: faults in several parts, at the edges of parts, the
+// first offset's, a view's, none; for every layout and thread count.
+void check_faults_in_parts() {
+    const std::size_t size = 4 * 64 * 1024 + 5;
+    Rows rows(size, std::string("a row longer than the inline twelve bytes"));
+    const std::size_t quarter = size / 4;
+    struct PartCase {
+        std::vector<std::size_t> decreasing;  // rows whose end offset falls below their start
+        bool negative_first;
+        std::string what;
+    };
+    const PartCase cases[] = {
+        {{}, false, "no fault"},
+        {{3 * quarter + 7, quarter + 2}, false, "faults in the second and fourth parts"},
+        {{quarter - 1, quarter}, false, "faults at the edge of two parts"},
+        {{2 * quarter}, false, "a fault at a part's first row"},
+        {{size - 1}, false, "a fault in the last row"},
+        {{2 * quarter + 1}, true, "a negative first offset and a later fault"},
+    };
+    for (StringLayout layout : {StringLayout::utf8, StringLayout::large_utf8, StringLayout::utf8_view})
+        for (const PartCase& c : cases) {
+            OwnedArray array = arrow::string_array(rows, layout, {.offset = 3});
+            for (std::size_t row : c.decreasing) {
+                if (layout == StringLayout::utf8_view)
+                    arrow::set_view(array, row, {40, 1000, 0});
+                else if (layout == StringLayout::utf8)
+                    array.buffer<std::int32_t>(1)[3 + row + 1] = array.buffer<std::int32_t>(1)[3 + row] - 1;
+                else
+                    array.buffer<std::int64_t>(1)[3 + row + 1] = array.buffer<std::int64_t>(1)[3 + row] - 1;
+            }
+            if (c.negative_first && layout == StringLayout::utf8) array.buffer<std::int32_t>(1)[3] = -1;
+            if (c.negative_first && layout == StringLayout::large_utf8) array.buffer<std::int64_t>(1)[3] = -1;
+            Result<StringChunk> chunk = StringChunk::read(layout, array.array());
+            SCAN_REQUIRE(chunk.ok());
+            const std::optional<FaultAt> whole = chunk.value().check();
+            check(c.decreasing.empty() == !whole, layout_name(layout) + ": the whole check finds it: " + c.what);
+            for (std::size_t threads : {1, 2, 3, 4, 8}) {
+                const std::optional<FaultAt> parts = check_rows(chunk.value(), RunSettings{threads, false});
+                check(parts.has_value() == whole.has_value() &&
+                          (!whole || (parts->row == whole->row && parts->fault == whole->fault)),
+                      layout_name(layout) + " on " + std::to_string(threads) + " threads: " + c.what);
+            }
+        }
+}
+
 // An operation that takes a few microseconds a row, so that every block
 // outlasts the interval at which the calling thread looks for signals.
 class Slowed final : public RowOperation {
@@ -751,6 +797,7 @@ int main(int argc, char** argv) {
     check_functions(rows, all);
     check_exports(rows);
     check_layout_faults(rows);
+    check_faults_in_parts();
     check_run_faults(rows);
     check_row_errors(*emoji);
     check_interrupts();

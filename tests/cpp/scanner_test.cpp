@@ -68,17 +68,31 @@ std::string shown(std::u32string_view text) {
 
 template <class Unit>
 void check_scan(std::span<const Unit> text, const std::string& what) {
+    // One scanner of each set of stops serves every text, restarted: left
+    // after the text before at its end, at a surrogate, or here after a step.
+    static scan::text::EmojiScanner<Unit> restarted[] = {scan::text::EmojiScanner<Unit>({}, Stops::emoji),
+                                                         scan::text::EmojiScanner<Unit>({}, Stops::selectors_too)};
     for (Stops stops : {Stops::emoji, Stops::selectors_too}) {
         std::vector<ScanStep> expected = scan::test::reference_scan(text, stops);
-        scan::text::EmojiScanner<Unit> scanner(text, stops);
-        bool same = true;
-        for (const ScanStep& step : expected) same = same && scan::test::same_step(scanner.next(), step);
-        // Then the end, and again the end.
-        for (int i = 0; i < 2; ++i) {
-            ScanStep end = scanner.next();
-            same = same && end.what == Found::end && end.start == text.size() && end.end == text.size();
+        scan::text::EmojiScanner<Unit>& again = restarted[stops == Stops::emoji ? 0 : 1];
+        if (text.size() % 2) {
+            again.restart(text);
+            again.next();
         }
-        scan::test::check(same, what + (stops == Stops::emoji ? ", emoji stops" : ", selector stops"));
+        again.restart(text);
+        scan::text::EmojiScanner<Unit> fresh(text, stops);
+        auto check_steps = [&](scan::text::EmojiScanner<Unit>& scanner, const char* which) {
+            bool same = true;
+            for (const ScanStep& step : expected) same = same && scan::test::same_step(scanner.next(), step);
+            // Then the end, and again the end.
+            for (int i = 0; i < 2; ++i) {
+                ScanStep end = scanner.next();
+                same = same && end.what == Found::end && end.start == text.size() && end.end == text.size();
+            }
+            scan::test::check(same, what + (stops == Stops::emoji ? ", emoji stops" : ", selector stops") + which);
+        };
+        check_steps(fresh, "");
+        check_steps(again, ", restarted");
     }
     // The matches alone, and the surrogate they stop at.
     std::vector<ScanStep> expected = scan::test::reference_scan(text, Stops::emoji);
@@ -94,6 +108,16 @@ void check_scan(std::span<const Unit> text, const std::string& what) {
     scan::test::check(same, what + ", next_match");
     std::optional<std::uint64_t> count = scan::text::count_emoji(text);
     scan::test::check(surrogate ? !count : count == expected.size(), what + ", count_emoji");
+    // The scanners that serve many texts, after every text before this one.
+    static scan::text::ReusedScanners many;
+    count = many.count(text, 0x10FFFF);
+    scan::test::check(surrogate ? !count : count == expected.size(), what + ", ReusedScanners::count");
+    std::vector<scan::text::EmojiMatch> matches = {{0, 1, 2}};
+    same = many.list(text, 0x10FFFF, matches) == !surrogate && matches.size() == expected.size();
+    for (std::size_t i = 0; same && i < matches.size(); ++i)
+        same = matches[i].id == expected[i].id && matches[i].start == expected[i].start &&
+               matches[i].end == expected[i].end;
+    scan::test::check(same, what + ", ReusedScanners::list");
 }
 
 template <class Unit>

@@ -145,11 +145,20 @@ void check_on(const char* block, const Bytes& text, const std::string& where) {
                       where + ": ascii_prefix on the " + block + " block");
     scan::test::check(kernels::ascii_suffix_start<Block>(at, size) == plain_ascii_suffix_start(text),
                       where + ": ascii_suffix_start on the " + block + " block");
-    for (Stops stops : {Stops::emoji, Stops::selectors_too})
-        scan::test::check(kernels::valid_until<Block>(
-                              at, size, [stops](unsigned char b) { return kernels::is_stop_lead(b, stops); }) ==
-                              plain_valid_until(text, stops),
+    for (Stops stops : {Stops::emoji, Stops::selectors_too}) {
+        auto stop = [stops](unsigned char b) { return kernels::is_stop_lead(b, stops); };
+        const std::size_t until = plain_valid_until(text, stops);
+        scan::test::check(kernels::valid_until<Block>(at, size, stop) == until,
                           where + ": valid_until on the " + block + " block");
+        // The continuations passed: the bytes before the stop less its code points.
+        if (until != kernels::kInvalidUtf8) {
+            std::size_t continuations = 1;  // added to, not set
+            kernels::valid_until<Block>(at, size, stop, &continuations);
+            const auto before = plain_decode(Bytes(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(until)));
+            scan::test::check(before && continuations == 1 + until - before->size(),
+                              where + ": the continuations valid_until passes on the " + block + " block");
+        }
+    }
     const auto plain = plain_decode(text);
     std::uint32_t plain_largest = 0;
     std::size_t narrowest = 1;

@@ -267,7 +267,7 @@ PyObject* run_column(PyObject* module, PyObject* column, const RowOperation& ope
             PyErr_SetString(PyExc_ValueError, strings.error().message.c_str());
             return nullptr;
         }
-        if (std::optional<FaultAt> fault = strings.value().check()) {
+        if (std::optional<FaultAt> fault = check_rows(strings.value(), settings)) {
             RunFailure failure{dictionary ? RunFailure::What::dictionary_fault : RunFailure::What::fault,
                                static_cast<std::int64_t>(fault->row), Error::python_raised(), fault->fault};
             return raise_failure(failure, dictionary ? 0 : base);

@@ -204,6 +204,13 @@ public:
         return size;
     }
 
+    // Forgets the text it passed, its constants kept: one finder serves many texts.
+    void restart() {
+        misses_ = 0;
+        passed_ = 0;
+        passed_block_ = Block::zero();
+    }
+
     void note_passed(Unit unit) {
         if constexpr (kTrackPassed) passed_ |= unit;
     }

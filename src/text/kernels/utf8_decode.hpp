@@ -147,12 +147,15 @@ inline constexpr std::size_t kInvalidUtf8 = static_cast<std::size_t>(-1);
 // Validates size bytes of UTF-8 up to the first lead byte for which stop(lead)
 // holds, passing ASCII a block (or at the end a word) at a time: the index of
 // that byte; size where there is none and every byte is valid; kInvalidUtf8
-// where there is none before an invalid sequence.
+// where there is none before an invalid sequence. Where continuations is
+// given, the continuation bytes of the sequences passed are added to it, so
+// that the code points before the index are known without a pass of their own.
 template <class Block, class Stop>
-std::size_t valid_until(const unsigned char* at, std::size_t size, Stop stop) {
+std::size_t valid_until(const unsigned char* at, std::size_t size, Stop stop, std::size_t* continuations = nullptr) {
     constexpr std::size_t kLanes = Block::template kLanes<std::uint8_t>;
     const Block high = Block::template splat<std::uint8_t>(0x80);
     std::size_t i = 0;
+    std::size_t passed = 0;  // kept apart from *continuations, which the byte reads might alias
     while (i < size) {
         if (at[i] < 0x80) {
             if (i + kLanes <= size)
@@ -161,12 +164,14 @@ std::size_t valid_until(const unsigned char* at, std::size_t size, Stop stop) {
                 i += utf8_words::first_high_byte(at + i, size - i);
             continue;
         }
-        if (stop(at[i])) return i;
+        if (stop(at[i])) break;
         std::size_t length = 0;
         if (utf8_sequences::checked_code_point(at, i, size, length) == utf8_sequences::kInvalid) return kInvalidUtf8;
+        passed += length - 1;
         i += length;
     }
-    return size;
+    if (continuations) *continuations += passed;
+    return i;
 }
 
 // How a decode into units of one width ended: at the end, at a code point
