@@ -188,7 +188,8 @@ def _has_pyarrow() -> bool:
 
 def _pyarrow() -> Any:
     """pyarrow, imported when a result is made for pyarrow or pandas."""
-    return importlib.import_module("pyarrow")
+    loaded = sys.modules.get("pyarrow")
+    return loaded if loaded is not None else importlib.import_module("pyarrow")
 
 
 def _pandas_result(result: Any, series: Any) -> Any:
@@ -246,6 +247,12 @@ def _run(name: str, column: Any, arguments: dict[str, Any], threads: object, err
             f"a column of texts is expected, not one {type(column).__qualname__}: "
             f"_scan.{name} takes one text, and a list of one text is a column"
         )
+    # pyarrow's own kinds first: they are the cheapest to tell, and a short column's call is
+    # mostly this dispatch.
+    if _is_instance(column, "pyarrow", "Array"):
+        return sys.modules["pyarrow"].array(over_arrow(column.__arrow_c_array__()))
+    if _is_instance(column, "pyarrow", "ChunkedArray"):
+        return sys.modules["pyarrow"].chunked_array(over_arrow(column.__arrow_c_stream__()))
     if _is_instance(column, "pandas", "Series"):
         # pandas exports a Series to Arrow through pyarrow alone.
         if column.dtype == object or not _has_pyarrow():
@@ -261,10 +268,6 @@ def _run(name: str, column: Any, arguments: dict[str, Any], threads: object, err
         np = sys.modules["numpy"]
         results = _each_row(name, column.ravel().tolist(), arguments, raise_errors)
         return _numpy_values(np, results, _KINDS[name]).reshape(column.shape)
-    if _is_instance(column, "pyarrow", "Array"):
-        return _pyarrow().array(over_arrow(column.__arrow_c_array__()))
-    if _is_instance(column, "pyarrow", "ChunkedArray"):
-        return _pyarrow().chunked_array(over_arrow(column.__arrow_c_stream__()))
     if _is_instance(column, "polars", "Series"):
         polars = sys.modules["polars"]
         # polars names a Series from its field, which a result leaves unnamed.
