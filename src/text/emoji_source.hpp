@@ -12,10 +12,11 @@
 #include "common/platform.hpp"
 #include "text/emoji_scanner.hpp"
 #include "text/rewrite.hpp"
+#include "text/simd/block.hpp"
 
 namespace scan::text {
 
-template <CodeUnit Unit>
+template <CodeUnit Unit, class Block = simd::NativeBlock>
 class EmojiSource {
 public:
     // The scanner knows the range of all it passed without stopping.
@@ -43,7 +44,7 @@ public:
     std::uint32_t kept_top() const { return scanner_.passed_top(); }
 
 private:
-    EmojiScanner<Unit, true> scanner_;
+    EmojiScanner<Unit, true, Block> scanner_;
 };
 
 }  // namespace scan::text

@@ -14,6 +14,7 @@
 #include "common/code_unit.hpp"
 #include "database/emoji_table.hpp"
 #include "text/emoji_scanner.hpp"
+#include "text/implementation.hpp"
 
 namespace scan::text {
 
@@ -30,32 +31,41 @@ private:
     std::uint64_t size_ = 0;
 };
 
-// The count, or nothing when the text holds a surrogate. Allocates nothing.
-template <CodeUnit Unit>
-std::optional<std::uint64_t> count_emoji(std::span<const Unit> text);
-
-template <CodeUnit Unit>
-std::optional<std::uint64_t> count_distinct_emoji(std::span<const Unit> text);
-
 // Where each different emoji first occurs, in order of first appearance.
 struct FirstOccurrence {
     std::size_t start;
     std::size_t end;
 };
 
+// Each through the chosen implementation (text/implementation.hpp).
+
+// The count, or nothing when the text holds a surrogate. Allocates nothing.
+template <CodeUnit Unit>
+std::optional<std::uint64_t> count_emoji(std::span<const Unit> text) {
+    return operations<Unit>().count_emoji(text);
+}
+
+template <CodeUnit Unit>
+std::optional<std::uint64_t> count_distinct_emoji(std::span<const Unit> text) {
+    return operations<Unit>().count_distinct_emoji(text);
+}
+
 // Fills firsts; false when the text holds a surrogate.
 template <CodeUnit Unit>
-bool distinct_emoji(std::span<const Unit> text, std::vector<FirstOccurrence>& firsts);
+bool distinct_emoji(std::span<const Unit> text, std::vector<FirstOccurrence>& firsts) {
+    return operations<Unit>().distinct_emoji(text, firsts);
+}
 
-// Every emoji in text order; false when the text holds a surrogate. Inline,
-// so that the scan runs in the loop of its caller.
+// Every emoji in text order; false when the text holds a surrogate.
 template <CodeUnit Unit>
 bool all_emoji(std::span<const Unit> text, std::vector<EmojiMatch>& matches) {
-    EmojiScanner<Unit> scanner(text);
-    matches.clear();
-    while (auto match = scanner.next_match()) matches.push_back(*match);
-    return !scanner.surrogate_seen();
+    return operations<Unit>().all_emoji(text, matches);
 }
+
+// Out of line, so that the growth of each vector is built once, for the
+// baseline, whichever implementation appends.
+void append_match(std::vector<EmojiMatch>& matches, const EmojiMatch& match);
+void append_first(std::vector<FirstOccurrence>& firsts, const FirstOccurrence& first);
 
 // The listing functions over a text whose code points lie in the range of
 // top (common/code_unit.hpp): a text that can hold no emoji holds none, and is not

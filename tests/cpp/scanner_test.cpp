@@ -17,6 +17,7 @@
 #include "common/code_unit.hpp"
 #include "database/emoji_table.hpp"
 #include "text/emoji_scanner.hpp"
+#include "text/implementation.hpp"
 #include "text/listing.hpp"
 
 #include "support/check.hpp"
@@ -92,13 +93,24 @@ void check_scan(std::span<const Unit> text, const std::string& what) {
     }
     same = same && !scanner.next_match() && scanner.surrogate_seen() == surrogate && !scanner.next_match();
     scan::test::check(same, what + ", next_match");
-    std::optional<std::uint64_t> count = scan::text::count_emoji(text);
-    scan::test::check(surrogate ? !count : count == expected.size(), what + ", count_emoji");
+    // The operations of every implementation find the same.
+    for (const scan::text::Implementation* implementation : scan::text::runnable_implementations()) {
+        const scan::text::UnitOperations<Unit>& entries = implementation->of<Unit>();
+        std::optional<std::uint64_t> count = entries.count_emoji(text);
+        std::vector<scan::text::EmojiMatch> matches;
+        bool listed = entries.all_emoji(text, matches) == !surrogate && matches.size() == expected.size();
+        for (std::size_t i = 0; listed && i < matches.size(); ++i)
+            listed = matches[i].id == expected[i].id && matches[i].start == expected[i].start &&
+                     matches[i].end == expected[i].end;
+        const std::string where = what + " on the " + implementation->name + " implementation";
+        scan::test::check(surrogate ? !count : count == expected.size(), where + ", count_emoji");
+        scan::test::check(listed, where + ", all_emoji");
+    }
 }
 
 template <class Unit>
 void check_pieces(std::span<const std::u32string> pieces) {
-    constexpr std::size_t k = 16 / sizeof(Unit);
+    constexpr std::size_t k = scan::text::simd::NativeBlock::kLanes<Unit>;
     std::vector<std::size_t> lengths;
     for (std::size_t n = 0; n <= 2 * k + 1; ++n) lengths.push_back(n);
     lengths.insert(lengths.end(), {3 * k, 4 * k - 1, 4 * k, 4 * k + 1, 4 * k + k / 2, 5 * k + 1});
@@ -124,7 +136,7 @@ void check_pieces(std::span<const std::u32string> pieces) {
 // distance within a block.
 template <class Unit>
 void check_piece_pairs() {
-    constexpr std::size_t k = 16 / sizeof(Unit);
+    constexpr std::size_t k = scan::text::simd::NativeBlock::kLanes<Unit>;
     for (const std::u32string& first : kPieces) {
         for (const std::u32string& second : kPieces) {
             for (std::size_t gap = 0; gap <= k; ++gap) {

@@ -227,7 +227,7 @@ public:
     }
 
 private:
-    // A byte a unit for the sixteen 4-byte units from data: not zero where the
+    // A byte a unit for the four blocks of 4-byte units from data: not zero where the
     // unit lies beyond ASCII. The masked units lie below 2^31, as clamping needs.
     SCAN_ALWAYS_INLINE Block beyond_ascii_bytes(const Unit* data) const requires(sizeof(Unit) == 4) {
         constexpr std::size_t kLanes = Block::template kLanes<Unit>;
@@ -246,8 +246,9 @@ private:
         const Block front = beyond_ascii_bytes(data + at);
         const Block back = beyond_ascii_bytes(data + at + 4 * kLanes);
         if (!(front | back).any()) return kNotFound;
+        constexpr std::size_t kBytes = Block::template kLanes<std::uint8_t>;
         std::size_t first = front.template first_set_lane<std::uint8_t>();
-        if (first == 16) first = 16 + back.template first_set_lane<std::uint8_t>();
+        if (first == kBytes) first = kBytes + back.template first_set_lane<std::uint8_t>();
         if (misses_ < kMissLimit) {
             if (is_stop(data[at + first], stops_)) {
                 misses_ = 0;
@@ -294,15 +295,20 @@ private:
     void pass_block(const Block& block) {
         if constexpr (kTrackPassed) passed_block_ = passed_block_ | block;
     }
-    // The lanes of block before lane count, with no branch: a window of 16
-    // bytes over all ones then all zeros masks the rest.
+    // The lanes of block before lane count, with no branch: a window of a
+    // block's bytes over all ones then all zeros masks the rest.
     SCAN_ALWAYS_INLINE void pass_lanes_before(const Block& block, std::size_t count) {
         if constexpr (kTrackPassed)
-            passed_block_ = passed_block_ | (block & Block::load(kLaneWindow + 16 - count * sizeof(Unit)));
+            passed_block_ =
+                passed_block_ | (block & Block::load(kLaneWindow.data() + kBlockBytes - count * sizeof(Unit)));
     }
 
-    static constexpr unsigned char kLaneWindow[32] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
-                                                      0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+    static constexpr std::size_t kBlockBytes = Block::template kLanes<std::uint8_t>;
+    static constexpr std::array<unsigned char, 2 * kBlockBytes> kLaneWindow = [] {
+        std::array<unsigned char, 2 * kBlockBytes> window{};
+        for (std::size_t i = 0; i < kBlockBytes; ++i) window[i] = 0xFF;
+        return window;
+    }();
 
     static constexpr unsigned kMissLimit = 4;
 
