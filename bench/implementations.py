@@ -39,7 +39,9 @@ VARIABLE = "SCAN_IMPLEMENTATION"
 
 def parse_args(argv):
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
-    parser.add_argument("--build", type=Path, help="a folder that holds the _scan to time (default: the importable one)")
+    parser.add_argument(
+        "--build", type=Path, help="a folder that holds the _scan to time (default: the importable one)"
+    )
     parser.add_argument("--sizes", type=int, nargs="+", default=[1_000_000], help="corpus sizes in UTF-8 bytes")
     parser.add_argument("--corpora", nargs="+", choices=list(corpora.CORPORA), default=list(CORPORA))
     parser.add_argument("--functions", nargs="+", choices=FUNCTIONS, default=list(FUNCTIONS))
