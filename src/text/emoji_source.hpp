@@ -16,8 +16,9 @@
 
 namespace scan::text {
 
-template <CodeUnit Unit, class Block = simd::NativeBlock>
-class EmojiSource {
+// On the block of the implementation that runs it (text/implementation.hpp).
+template <CodeUnit Unit, class Block>
+class EmojiSourceOn {
 public:
     // The scanner knows the range of all it passed without stopping.
     static constexpr bool kKnowsKeptTop = true;
@@ -27,7 +28,7 @@ public:
     static constexpr std::size_t first_room(std::size_t text_size) { return text_size + text_size / 2; }
 
     // The text must outlive the source.
-    explicit EmojiSource(std::span<const Unit> text) : scanner_(text, Stops::selectors_too) {}
+    explicit EmojiSourceOn(std::span<const Unit> text) : scanner_(text, Stops::selectors_too) {}
 
     SCAN_ALWAYS_INLINE RewriteStep next() {
         const ScanStep step = scanner_.next();
@@ -46,5 +47,8 @@ public:
 private:
     EmojiScanner<Unit, true, Block> scanner_;
 };
+
+template <CodeUnit Unit>
+using EmojiSource = EmojiSourceOn<Unit, simd::NativeBlock>;
 
 }  // namespace scan::text

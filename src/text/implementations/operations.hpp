@@ -87,12 +87,12 @@ struct OperationsOn {
 
     static RewriteEnd write_names(Text text, std::uint32_t top, const NameInserter& names, AnySink& sink,
                                   std::size_t room, Status& status) {
-        EmojiSource<Unit, Block> source(text);
+        EmojiSourceOn<Unit, Block> source(text);
         return rewrite_text(text, top, source, names, sink, room, status);
     }
     static RewriteEnd replace_matches(Text text, std::uint32_t top, const FixedInserter& replacement, AnySink& sink,
                                       std::size_t room, Status& status) {
-        EmojiSource<Unit, Block> source(text);
+        EmojiSourceOn<Unit, Block> source(text);
         return rewrite_text(text, top, source, replacement, sink, room, status);
     }
 
