@@ -14,7 +14,11 @@ bool EmojiIdSet::insert(db::EmojiId id) {
     return true;
 }
 
-void append_match(std::vector<EmojiMatch>& matches, const EmojiMatch& match) { matches.push_back(match); }
-void append_first(std::vector<FirstOccurrence>& firsts, const FirstOccurrence& first) { firsts.push_back(first); }
+void append_items(std::vector<EmojiMatch>& to, const EmojiMatch* items, std::size_t count) {
+    to.insert(to.end(), items, items + count);
+}
+void append_items(std::vector<FirstOccurrence>& to, const FirstOccurrence* items, std::size_t count) {
+    to.insert(to.end(), items, items + count);
+}
 
 }  // namespace scan::text

@@ -62,10 +62,10 @@ bool all_emoji(std::span<const Unit> text, std::vector<EmojiMatch>& matches) {
     return operations<Unit>().all_emoji(text, matches);
 }
 
-// Out of line, so that the growth of each vector is built once, for the
-// baseline, whichever implementation appends.
-void append_match(std::vector<EmojiMatch>& matches, const EmojiMatch& match);
-void append_first(std::vector<FirstOccurrence>& firsts, const FirstOccurrence& first);
+// Appends count items; out of line, so that the growth of each vector is
+// built once, for the baseline, whichever implementation appends.
+void append_items(std::vector<EmojiMatch>& to, const EmojiMatch* items, std::size_t count);
+void append_items(std::vector<FirstOccurrence>& to, const FirstOccurrence* items, std::size_t count);
 
 // The listing functions over a text whose code points lie in the range of
 // top (common/code_unit.hpp): a text that can hold no emoji holds none, and is not

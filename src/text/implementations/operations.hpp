@@ -29,6 +29,29 @@
 namespace scan::text::implementations {
 namespace {
 
+// Items appended to a vector a batch at a time, through append_items of
+// text/listing.hpp, so that the vector's growth is built once, for the
+// baseline, and called once a batch.
+template <class Item>
+class Batch {
+public:
+    explicit Batch(std::vector<Item>& to) : to_(to) {}
+    void add(const Item& item) {
+        if (count_ == kSize) flush();
+        items_[count_++] = item;
+    }
+    void flush() {
+        append_items(to_, items_, count_);
+        count_ = 0;
+    }
+
+private:
+    static constexpr std::size_t kSize = 32;
+    std::vector<Item>& to_;
+    Item items_[kSize];
+    std::size_t count_ = 0;
+};
+
 template <class Block, CodeUnit Unit>
 struct OperationsOn {
     using Text = std::span<const Unit>;
@@ -73,15 +96,19 @@ struct OperationsOn {
     static bool all_emoji(Text text, std::vector<EmojiMatch>& matches) {
         Scanner scanner(text);
         matches.clear();
-        while (auto match = scanner.next_match()) append_match(matches, *match);
+        Batch<EmojiMatch> batch(matches);
+        while (auto match = scanner.next_match()) batch.add(*match);
+        batch.flush();
         return !scanner.surrogate_seen();
     }
     static bool distinct_emoji(Text text, std::vector<FirstOccurrence>& firsts) {
         Scanner scanner(text);
         EmojiIdSet seen;
         firsts.clear();
+        Batch<FirstOccurrence> batch(firsts);
         while (auto match = scanner.next_match())
-            if (seen.insert(match->id)) append_first(firsts, {match->start, match->end});
+            if (seen.insert(match->id)) batch.add({match->start, match->end});
+        batch.flush();
         return !scanner.surrogate_seen();
     }
 
