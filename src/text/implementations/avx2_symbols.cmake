@@ -1,4 +1,4 @@
-# The object built for AVX2 (src/text/implementations/avx2.cpp) must define no
+# The object built for AVX2 (avx2.cpp beside this) must define no
 # global or weak function: the linker keeps one copy of each inline function or
 # template of a name, and a copy built for AVX2 kept in place of the baseline's
 # would run AVX2 instructions on any processor. Its one global symbol is its
@@ -33,4 +33,3 @@ endforeach()
 if(faults)
   message(FATAL_ERROR "the AVX2 object defines global or weak symbols beside its entry table:${faults}")
 endif()
-message(STATUS "the AVX2 object defines its entry table and no global or weak function")
