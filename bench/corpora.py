@@ -113,6 +113,21 @@ def cjk_prose(data, rng):
     return keyword_prose(data, rng, ("ja", "zh"), "、", "。")
 
 
+def cjk_emoji(data, rng):
+    """CJK prose with emoji, about one per CHAT_CHARS_PER_EMOJI characters: a 4-byte str whose
+    characters nearly all lie beyond ASCII, most of them no stop of the scan."""
+    kinds = emoji_by_kind(data)
+    kind_names = list(CHAT_EMOJI_WEIGHTS)
+    weights = [CHAT_EMOJI_WEIGHTS[k] for k in kind_names]
+    since = 0
+    for sentence in cjk_prose(data, rng):
+        yield sentence
+        since += len(sentence)
+        if since >= CHAT_CHARS_PER_EMOJI:
+            yield rng.choice(kinds[rng.choices(kind_names, weights)[0]])
+            since = 0
+
+
 def chat_words(data):
     words = sorted(
         {
@@ -270,6 +285,7 @@ CORPORA = {
     "latin1": ("Latin-1 prose (CLDR fr+de keywords)", latin1_prose, 2),
     "french": ("2-byte French prose (CLDR fr keywords as they are: \u2019, \u0153, \u2122)", french_prose, 7),
     "cjk": ("CJK prose (CLDR ja+zh keywords)", cjk_prose, 3),
+    "cjk_emoji": ("4-byte CJK prose with emoji, 1 per ~40 chars", cjk_emoji, 8),
     "chat": ("chat, 1 emoji per ~40 chars", chat, 4),
     "dense": ("emoji-dense (emoji-test sequences)", emoji_dense, 5),
     "names": (":name: candidates for emojize", names, 6),

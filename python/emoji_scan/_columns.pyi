@@ -1,6 +1,9 @@
 from collections.abc import Callable
 from typing import Any
 
+# The implementation of the text kernels that runs (scalar, sse2, avx2 or neon).
+implementation: str
+
 class ChunkedColumn:
     """The result of a column function of several chunks (or none), one for each chunk of the column."""
 

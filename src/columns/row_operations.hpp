@@ -18,6 +18,7 @@
 #include "columns/utf8_rows.hpp"
 #include "text/emoji_scanner.hpp"
 #include "text/listing.hpp"
+#include "text/reused_scanners.hpp"
 
 namespace scan::columns {
 

@@ -13,6 +13,8 @@
 #include <span>
 #include <type_traits>
 
+#include "common/platform.hpp"
+
 namespace scan {
 
 template <class Unit>
@@ -26,7 +28,7 @@ concept CodeUnit =
 // Calls operation with std::type_identity<Unit>{} for the unit of width bytes
 // (1, 2 or 4, which are also the interpreter's kind values).
 template <class Operation>
-decltype(auto) visit_width(std::size_t width, Operation operation) {
+SCAN_ALWAYS_INLINE decltype(auto) visit_width(std::size_t width, Operation operation) {
     switch (width) {
         case 1: return operation(std::type_identity<std::uint8_t>{});
         case 2: return operation(std::type_identity<std::uint16_t>{});
@@ -59,7 +61,7 @@ public:
     std::size_t size() const { return size_; }
 
     template <class Operation>
-    decltype(auto) visit(Operation operation) const {
+    SCAN_ALWAYS_INLINE decltype(auto) visit(Operation operation) const {
         return visit_width(width_, [&]<class Unit>(std::type_identity<Unit>) {
             return operation(std::span<const Unit>(static_cast<const Unit*>(data_), size_));
         });

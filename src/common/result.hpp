@@ -31,7 +31,8 @@ struct InternalFailure : std::logic_error {
     using std::logic_error::logic_error;
 };
 
-[[noreturn]] inline void internal_failure(const char* what) { throw InternalFailure(what); }
+// Out of line: the exception is made in one place, whatever calls it.
+[[noreturn]] void internal_failure(const char* what);
 
 template <class T>
 class [[nodiscard]] Result {
@@ -49,5 +50,9 @@ private:
 
 struct Done {};
 using Status = Result<Done>;
+
+// Sets the error of a status, out of line: failure paths, built once.
+void set_error(Status& status, Error error);
+void set_python_raised(Status& status);
 
 }  // namespace scan

@@ -16,6 +16,7 @@
 #include "common/platform.hpp"
 #include "database/language.hpp"
 #include "lib/function_table.hpp"
+#include "text/implementation.hpp"
 
 namespace scan::lib {
 namespace {
@@ -85,8 +86,17 @@ PyObject* language_list() {
     return list.release();
 }
 
+// The text kernels' implementation, as the environment asks or the best the
+// processor runs (text/implementation.hpp); a name it cannot run fails the import.
+bool choose_implementation() {
+    const Status chosen = text::choose_implementation_from_environment();
+    if (!chosen.ok()) PyErr_SetString(PyExc_ImportError, chosen.error().message.c_str());
+    return chosen.ok();
+}
+
 int exec_module(PyObject* module) {
-    bool ok = add_functions(module) && add_named_value(module, "LANGUAGES", language_list()) &&
+    bool ok = choose_implementation() && add_functions(module) &&
+              add_named_value(module, "LANGUAGES", language_list()) &&
               add_named_value(module, "UNICODE_VERSION", PyUnicode_FromString(kDatabaseVersion));
     return ok ? 0 : -1;
 }

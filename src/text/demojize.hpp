@@ -18,8 +18,10 @@
 #include "common/result.hpp"
 #include "database/language.hpp"
 #include "database/name_tables.hpp"
+#include "text/any_sink.hpp"
 #include "text/emoji_scanner.hpp"
 #include "text/emoji_source.hpp"
+#include "text/implementation.hpp"
 #include "text/kernels/convert_units.hpp"
 #include "text/kernels/copy_short.hpp"
 #include "text/name_arguments.hpp"
@@ -96,7 +98,7 @@ public:
     NameInserter(db::Language language, std::u32string opening, std::u32string closing);
 
     template <CodeUnit Unit>
-    SCAN_ALWAYS_INLINE Result<Insertion> measure(db::EmojiId id, std::span<const Unit>) const {
+    SCAN_ALWAYS_INLINE Insertion measure(db::EmojiId id, std::span<const Unit>) const {
         const db::NameToPrint name = names_.name(id);
         // Every record has a name with its two colons in every language.
         SCAN_DCHECK(name.code_points > 2, "record without a name");
@@ -134,12 +136,13 @@ private:
 
 // Each emoji of text named into sink, the rest copied; the result is first
 // given room units.
+// The rewrite runs in the chosen implementation (text/implementation.hpp).
 template <CodeUnit Unit, class Sink>
 SCAN_NOINLINE RewriteEnd write_names(std::span<const Unit> text, std::uint32_t top, db::Language language,
                                      Delimiters&& delimiters, Sink& sink, std::size_t room, Status& status) {
     const NameInserter names(language, std::move(delimiters.opening), std::move(delimiters.closing));
-    EmojiSource<Unit> source(text);
-    return rewrite_text(text, top, source, names, sink, room, status);
+    SinkRef<Sink> any_sink(sink);
+    return operations<Unit>().write_names(text, top, names, any_sink, room, status);
 }
 
 // demojize with names made once for many texts, each of whose code points

@@ -53,8 +53,9 @@ struct ScanStep {
 
 // With kTrackPassed, the scanner also knows the range top of the text that
 // lies outside every emoji and stray selector it found (passed_top), which is
-// what a rewrite copies.
-template <CodeUnit Unit, bool kTrackPassed = false>
+// what a rewrite copies. Block is that of the implementation that runs it
+// (text/implementation.hpp).
+template <CodeUnit Unit, bool kTrackPassed = false, class Block = simd::NativeBlock>
 class EmojiScanner {
 public:
     // The text must outlive the scanner.
@@ -143,7 +144,7 @@ public:
 private:
     std::span<const Unit> text_;
     Stops stops_;
-    kernels::StopFinder<simd::NativeBlock, Unit, kTrackPassed> finder_;
+    kernels::StopFinder<Block, Unit, kTrackPassed> finder_;
     std::size_t pos_ = 0;
     bool surrogate_seen_ = false;
 };

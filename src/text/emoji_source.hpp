@@ -12,11 +12,13 @@
 #include "common/platform.hpp"
 #include "text/emoji_scanner.hpp"
 #include "text/rewrite.hpp"
+#include "text/simd/block.hpp"
 
 namespace scan::text {
 
-template <CodeUnit Unit>
-class EmojiSource {
+// On the block of the implementation that runs it (text/implementation.hpp).
+template <CodeUnit Unit, class Block>
+class EmojiSourceOn {
 public:
     // The scanner knows the range of all it passed without stopping.
     static constexpr bool kKnowsKeptTop = true;
@@ -26,7 +28,7 @@ public:
     static constexpr std::size_t first_room(std::size_t text_size) { return text_size + text_size / 2; }
 
     // The text must outlive the source.
-    explicit EmojiSource(std::span<const Unit> text) : scanner_(text, Stops::selectors_too) {}
+    explicit EmojiSourceOn(std::span<const Unit> text) : scanner_(text, Stops::selectors_too) {}
 
     SCAN_ALWAYS_INLINE RewriteStep next() {
         const ScanStep step = scanner_.next();
@@ -43,7 +45,10 @@ public:
     std::uint32_t kept_top() const { return scanner_.passed_top(); }
 
 private:
-    EmojiScanner<Unit, true> scanner_;
+    EmojiScanner<Unit, true, Block> scanner_;
 };
+
+template <CodeUnit Unit>
+using EmojiSource = EmojiSourceOn<Unit, simd::NativeBlock>;
 
 }  // namespace scan::text

@@ -1,7 +1,6 @@
 #include "text/listing.hpp"
 
 #include "common/debug_check.hpp"
-#include "text/emoji_scanner.hpp"
 
 namespace scan::text {
 
@@ -15,39 +14,11 @@ bool EmojiIdSet::insert(db::EmojiId id) {
     return true;
 }
 
-template <CodeUnit Unit>
-std::optional<std::uint64_t> count_emoji(std::span<const Unit> text) {
-    EmojiScanner<Unit> scanner(text);
-    std::uint64_t count = 0;
-    while (scanner.next_match()) ++count;
-    if (scanner.surrogate_seen()) return std::nullopt;
-    return count;
+void append_items(std::vector<EmojiMatch>& to, const EmojiMatch* items, std::size_t count) {
+    to.insert(to.end(), items, items + count);
 }
-
-template <CodeUnit Unit>
-std::optional<std::uint64_t> count_distinct_emoji(std::span<const Unit> text) {
-    EmojiScanner<Unit> scanner(text);
-    EmojiIdSet seen;
-    while (auto match = scanner.next_match()) seen.insert(match->id);
-    if (scanner.surrogate_seen()) return std::nullopt;
-    return seen.size();
+void append_items(std::vector<FirstOccurrence>& to, const FirstOccurrence* items, std::size_t count) {
+    to.insert(to.end(), items, items + count);
 }
-
-template <CodeUnit Unit>
-bool distinct_emoji(std::span<const Unit> text, std::vector<FirstOccurrence>& firsts) {
-    EmojiScanner<Unit> scanner(text);
-    EmojiIdSet seen;
-    firsts.clear();
-    while (auto match = scanner.next_match())
-        if (seen.insert(match->id)) firsts.push_back({match->start, match->end});
-    return !scanner.surrogate_seen();
-}
-
-#define SCAN_LISTING(Unit)                                                             \
-    template std::optional<std::uint64_t> count_emoji(std::span<const Unit>);          \
-    template std::optional<std::uint64_t> count_distinct_emoji(std::span<const Unit>); \
-    template bool distinct_emoji(std::span<const Unit>, std::vector<FirstOccurrence>&);
-SCAN_FOR_EACH_CODE_UNIT(SCAN_LISTING)
-#undef SCAN_LISTING
 
 }  // namespace scan::text

@@ -15,6 +15,7 @@
 #include "common/platform.hpp"
 #include "database/emoji_table.hpp"
 #include "text/emoji_scanner.hpp"
+#include "text/implementation.hpp"
 
 namespace scan::text {
 
@@ -31,32 +32,41 @@ private:
     std::uint64_t size_ = 0;
 };
 
-// The count, or nothing when the text holds a surrogate. Allocates nothing.
-template <CodeUnit Unit>
-std::optional<std::uint64_t> count_emoji(std::span<const Unit> text);
-
-template <CodeUnit Unit>
-std::optional<std::uint64_t> count_distinct_emoji(std::span<const Unit> text);
-
 // Where each different emoji first occurs, in order of first appearance.
 struct FirstOccurrence {
     std::size_t start;
     std::size_t end;
 };
 
+// Each through the chosen implementation (text/implementation.hpp).
+
+// The count, or nothing when the text holds a surrogate. Allocates nothing.
+template <CodeUnit Unit>
+std::optional<std::uint64_t> count_emoji(std::span<const Unit> text) {
+    return operations<Unit>().count_emoji(text);
+}
+
+template <CodeUnit Unit>
+std::optional<std::uint64_t> count_distinct_emoji(std::span<const Unit> text) {
+    return operations<Unit>().count_distinct_emoji(text);
+}
+
 // Fills firsts; false when the text holds a surrogate.
 template <CodeUnit Unit>
-bool distinct_emoji(std::span<const Unit> text, std::vector<FirstOccurrence>& firsts);
+bool distinct_emoji(std::span<const Unit> text, std::vector<FirstOccurrence>& firsts) {
+    return operations<Unit>().distinct_emoji(text, firsts);
+}
 
-// Every emoji in text order; false when the text holds a surrogate. Inline,
-// so that the scan runs in the loop of its caller.
+// Every emoji in text order; false when the text holds a surrogate.
 template <CodeUnit Unit>
 bool all_emoji(std::span<const Unit> text, std::vector<EmojiMatch>& matches) {
-    EmojiScanner<Unit> scanner(text);
-    matches.clear();
-    while (auto match = scanner.next_match()) matches.push_back(*match);
-    return !scanner.surrogate_seen();
+    return operations<Unit>().all_emoji(text, matches);
 }
+
+// Appends count items; out of line, so that the growth of each vector is
+// built once, for the baseline, whichever implementation appends.
+void append_items(std::vector<EmojiMatch>& to, const EmojiMatch* items, std::size_t count);
+void append_items(std::vector<FirstOccurrence>& to, const FirstOccurrence* items, std::size_t count);
 
 // The listing functions over a text whose code points lie in the range of
 // top (common/code_unit.hpp): a text that can hold no emoji holds none, and is not
@@ -85,46 +95,5 @@ std::optional<std::uint64_t> emoji_count(std::span<const Unit> text, std::uint32
     if (!may_need_scan(top)) return 0;
     return unique ? count_distinct_emoji(text) : count_emoji(text);
 }
-
-// emoji_count, of every occurrence, and emoji_list over many texts one after
-// another: inline, with a scanner of each width whose constants are made once.
-class ReusedScanners {
-public:
-    template <CodeUnit Unit>
-    SCAN_ALWAYS_INLINE std::optional<std::uint64_t> count(std::span<const Unit> text, std::uint32_t top) {
-        if (!may_need_scan(top)) return 0;
-        EmojiScanner<Unit>& scanner = scanner_of<Unit>();
-        scanner.restart(text);
-        std::uint64_t count = 0;
-        while (scanner.next_match()) ++count;
-        if (scanner.surrogate_seen()) return std::nullopt;
-        return count;
-    }
-
-    template <CodeUnit Unit>
-    SCAN_ALWAYS_INLINE bool list(std::span<const Unit> text, std::uint32_t top, std::vector<EmojiMatch>& matches) {
-        matches.clear();
-        if (!may_need_scan(top)) return true;
-        EmojiScanner<Unit>& scanner = scanner_of<Unit>();
-        scanner.restart(text);
-        while (auto match = scanner.next_match()) matches.push_back(*match);
-        return !scanner.surrogate_seen();
-    }
-
-private:
-    template <CodeUnit Unit>
-    EmojiScanner<Unit>& scanner_of() {
-        if constexpr (sizeof(Unit) == 1)
-            return latin1_;
-        else if constexpr (sizeof(Unit) == 2)
-            return ucs2_;
-        else
-            return ucs4_;
-    }
-
-    EmojiScanner<std::uint8_t> latin1_{std::span<const std::uint8_t>()};
-    EmojiScanner<std::uint16_t> ucs2_{std::span<const std::uint16_t>()};
-    EmojiScanner<std::uint32_t> ucs4_{std::span<const std::uint32_t>()};
-};
 
 }  // namespace scan::text

@@ -7,11 +7,14 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <type_traits>
 
 #include "common/code_unit.hpp"
 #include "common/platform.hpp"
 #include "common/result.hpp"
+#include "text/any_sink.hpp"
 #include "text/emoji_source.hpp"
+#include "text/implementation.hpp"
 #include "text/rewrite.hpp"
 #include "text/unchanged_copy.hpp"
 #include "text/unit_kernels.hpp"
@@ -26,7 +29,7 @@ public:
         : text_(text), measured_{text.size(), text.visit([](auto units) { return range_top_of(units, 0x10FFFF); })} {}
 
     template <CodeUnit Unit>
-    Result<Insertion> measure(db::EmojiId, std::span<const Unit>) const {
+    Insertion measure(db::EmojiId, std::span<const Unit>) const {
         return measured_;
     }
 
@@ -43,11 +46,19 @@ private:
 
 // Each emoji of text replaced into sink, the rest copied; the result is
 // first given room units.
+// With a fixed text, the rewrite runs in the chosen implementation
+// (text/implementation.hpp); with any other inserter (a callable's, which
+// runs Python for every emoji) on the baseline block.
 template <CodeUnit Unit, class Inserter, class Sink>
 SCAN_NOINLINE RewriteEnd replace_matches(std::span<const Unit> text, std::uint32_t top, Inserter& inserter, Sink& sink,
                                          std::size_t room, Status& status) {
-    EmojiSource<Unit> source(text);
-    return rewrite_text(text, top, source, inserter, sink, room, status);
+    if constexpr (std::is_same_v<std::remove_const_t<Inserter>, FixedInserter>) {
+        SinkRef<Sink> any_sink(sink);
+        return operations<Unit>().replace_matches(text, top, inserter, any_sink, room, status);
+    } else {
+        EmojiSource<Unit> source(text);
+        return rewrite_text(text, top, source, inserter, sink, room, status);
+    }
 }
 
 // replace_emoji of a text whose code points lie in the range of top

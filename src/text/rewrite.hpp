@@ -30,7 +30,8 @@
 //
 // An inserter provides, for each replaced stretch, in text order:
 //   Result<Insertion> measure(db::EmojiId id, std::span<const Unit> replaced);
-//     called once per stretch; an error ends the rewrite;
+//     called once per stretch; an error ends the rewrite (an inserter that
+//     never fails returns the Insertion itself);
 //   template <CodeUnit Out> Out* write(db::EmojiId id, std::span<const Unit> replaced, Out* out) const;
 //     writes what the last measure measured and returns the end of it.
 //
@@ -98,10 +99,12 @@ class TextRewrite {
 public:
     // text_top is no smaller than the range top of the text's largest code
     // point: the top of the text's form will do, and the text's own spares
-    // reading kept stretches. The text, the source, the inserter and the sink
-    // must outlive the rewrite.
-    TextRewrite(std::span<const Unit> text, std::uint32_t text_top, Source& source, Inserter& inserter, Sink& sink)
-        : text_(text), text_top_(text_top), source_(source), inserter_(inserter), sink_(sink) {
+    // reading kept stretches. The text, the source, the inserter, the sink
+    // and the status, which gets the error of RewriteEnd::failed, must
+    // outlive the rewrite.
+    TextRewrite(std::span<const Unit> text, std::uint32_t text_top, Source& source, Inserter& inserter, Sink& sink,
+                Status& status)
+        : text_(text), text_top_(text_top), source_(source), inserter_(inserter), sink_(sink), status_(status) {
         SCAN_DCHECK(range_top_of(text, 0x10FFFF) <= text_top && text_top <= kTextTop,
                     "a code point of the text beyond its range top");
     }
@@ -114,7 +117,7 @@ public:
         // A text with nothing to replace or drop is its own result.
         capacity_ = std::max<std::size_t>(step.what == Stretch::end ? text_.size() : room, 1);
         const std::uint32_t top = needed_top<0x7F>(step, insertion);
-        if (!sink_.start(capacity_, top)) return failed(Error::python_raised());
+        if (!sink_.start(capacity_, top)) return python_raised();
         return write_from(top, step, insertion);
     }
 
@@ -148,12 +151,16 @@ private:
     SCAN_ALWAYS_INLINE bool measure(const RewriteStep& step, Insertion& insertion) {
         insertion = Insertion{};
         if (step.what == Stretch::replaced) {
-            Result<Insertion> measured = inserter_.measure(step.id, text_.subspan(step.start, step.end - step.start));
-            if (!measured.ok()) [[unlikely]] {
-                failed(measured.error());
-                return false;
+            auto measured = inserter_.measure(step.id, text_.subspan(step.start, step.end - step.start));
+            if constexpr (std::is_same_v<decltype(measured), Insertion>) {
+                insertion = measured;
+            } else {
+                if (!measured.ok()) [[unlikely]] {
+                    failed(measured.error());
+                    return false;
+                }
+                insertion = measured.value();
             }
-            insertion = measured.value();
         } else if (step.what == Stretch::surrogate) [[unlikely]] {
             end_ = RewriteEnd::surrogate;
             return false;
@@ -215,7 +222,7 @@ private:
             out += gap;
             if (step.what == Stretch::end) {
                 used_ = static_cast<std::size_t>(out - base);
-                if (!sink_.finish(used_)) return failed(Error::python_raised());
+                if (!sink_.finish(used_)) return python_raised();
                 return RewriteEnd::written;
             }
             if (step.what == Stretch::replaced)
@@ -234,7 +241,7 @@ private:
     // Moves what is written into the form top, wider than the sink's, and
     // goes on there with step.
     SCAN_NOINLINE RewriteEnd widened(std::uint32_t top, const RewriteStep& step, const Insertion& insertion) {
-        if (!sink_.widen(used_, capacity_, top)) return failed(Error::python_raised());
+        if (!sink_.widen(used_, capacity_, top)) return python_raised();
         return write_from(top, step, insertion);
     }
 
@@ -260,7 +267,7 @@ private:
             capacity = std::min(capacity, std::max(needed, 4 * capacity_));
         }
         if (!sink_.grow(used_, capacity)) {
-            failed(Error::python_raised());
+            python_raised();
             return false;
         }
         capacity_ = capacity;
@@ -269,7 +276,12 @@ private:
     }
 
     RewriteEnd failed(Error error) {
-        status_ = std::move(error);
+        set_error(status_, std::move(error));
+        end_ = RewriteEnd::failed;
+        return end_;
+    }
+    RewriteEnd python_raised() {
+        set_python_raised(status_);
         end_ = RewriteEnd::failed;
         return end_;
     }
@@ -279,7 +291,7 @@ private:
     Source& source_;
     Inserter& inserter_;
     Sink& sink_;
-    Status status_ = Done{};
+    Status& status_;
     RewriteEnd end_ = RewriteEnd::written;
     std::size_t copied_from_ = 0;  // the text before it is written
     std::size_t used_ = 0;         // units written, as of the last change of the sink
@@ -292,10 +304,8 @@ private:
 template <CodeUnit Unit, class Source, class Inserter, class Sink>
 RewriteEnd rewrite_text(std::span<const Unit> text, std::uint32_t text_top, Source& source, Inserter& inserter,
                         Sink& sink, std::size_t room, Status& status) {
-    TextRewrite<Unit, Source, Inserter, Sink> rewrite(text, text_top, source, inserter, sink);
-    RewriteEnd end = rewrite.run(room);
-    status = rewrite.status();
-    return end;
+    TextRewrite<Unit, Source, Inserter, Sink> rewrite(text, text_top, source, inserter, sink, status);
+    return rewrite.run(room);
 }
 
 }  // namespace scan::text

@@ -1,5 +1,6 @@
 // Every kernel of text/kernels on the portable block and on the native one
-// (SSE2 or NEON where the target has them), against its plain definition, in
+// (SSE2 or NEON where the target has them; AVX2 in kernels_test_avx2, built
+// for it, which skips on a processor without it), against its plain definition, in
 // each of the three widths: the interesting unit (each kind of stop of the
 // scan and the values beside it, the surrogate, selector and range limits) at
 // every position of texts that end inside, at and after one and four blocks,
@@ -90,8 +91,9 @@ std::vector<std::uint32_t> interesting_units() {
     return {units.begin(), units.end()};
 }
 
+// The lanes of the widest block.
 template <class Unit>
-constexpr std::size_t kLanes = 16 / sizeof(Unit);
+constexpr std::size_t kLanes = NativeBlock::kLanes<Unit>;
 
 // Lengths that end inside, at and after one and four blocks: every length
 // up to two blocks and one unit, then those around four blocks.
@@ -282,7 +284,7 @@ void check_name_run() {
 // each value.
 template <class Unit, class Block, class LaneTest, class Plain>
 void sweep(const char* kernel, std::uint32_t last, LaneTest lane_test, Plain plain) {
-    constexpr std::size_t n = kLanes<Unit>;
+    constexpr std::size_t n = Block::template kLanes<Unit>;
     int failed = 0;
     for (std::uint64_t first = 0; first <= last; first += n) {
         Unit values[n];

@@ -7,8 +7,10 @@
 // (utf8_entry.hpp checks the form). Wide characters stand inside the emoji or
 // names only, at the start, in the middle or at the end, after every other
 // form was used; in emojize the kept text may be wider than every emoji that
-// replaces a name.
+// replaces a name. The rewrites of demojize and of the fixed replacement in
+// the table of every implementation the processor runs write the same.
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <optional>
@@ -21,6 +23,7 @@
 #include "text/demojize.hpp"
 #include "text/emoji_source.hpp"
 #include "text/emojize.hpp"
+#include "text/implementation.hpp"
 #include "text/replace_emoji.hpp"
 
 #include "support/check.hpp"
@@ -57,6 +60,28 @@ std::u32string repeated(std::u32string_view piece, std::size_t times) {
     return out;
 }
 
+// What the rewrite of each implementation (text/implementation.hpp) writes
+// of form, through rewrite(entries, form, top, sink, room, status), first
+// given the source's room and then one unit, must be expected.
+template <class Unit, class Rewrite>
+void check_implementations(std::span<const Unit> form, const std::u32string& expected, const std::string& what,
+                           Rewrite rewrite) {
+    std::uint32_t largest = 0;
+    for (Unit unit : form) largest = std::max<std::uint32_t>(largest, unit);
+    for (const scan::text::Implementation* implementation : scan::text::runnable_implementations()) {
+        for (std::size_t room : {scan::text::EmojiSource<Unit>::first_room(form.size()), std::size_t{1}}) {
+            scan::test::utf8_entry::UnitsSink sink;
+            scan::text::SinkRef<scan::test::utf8_entry::UnitsSink> any_sink(sink);
+            scan::Status status = scan::Done{};
+            const scan::text::RewriteEnd end =
+                rewrite(implementation->of<Unit>(), form, scan::range_top(largest), any_sink, room, status);
+            scan::test::check(end == scan::text::RewriteEnd::written && sink.result() == expected,
+                              what + " in " + std::to_string(sizeof(Unit)) + "-byte units on the " +
+                                  implementation->name + " implementation, first room " + std::to_string(room));
+        }
+    }
+}
+
 void check_text(const std::u32string& text, const std::string& what) {
     const scan::db::Language english = scan::db::Language::english();
     const scan::text::NameInserter names(english, U"<", U">");
@@ -75,6 +100,10 @@ void check_text(const std::u32string& text, const std::string& what) {
                     replaced,
                 what + ": replaced by " + std::to_string(replacement.size()) + " code points in " +
                     std::to_string(sizeof(form[0])) + "-byte units");
+            check_implementations(
+                form, replaced, what + ": replaced by " + std::to_string(replacement.size()),
+                [&](const auto& entries, auto units, std::uint32_t top, scan::text::AnySink& sink, std::size_t room,
+                    scan::Status& status) { return entries.replace_matches(units, top, fixed, sink, room, status); });
         });
     }
     scan::test::for_each_form(text, [&](auto form) {
@@ -85,6 +114,10 @@ void check_text(const std::u32string& text, const std::string& what) {
         // Every name is longer than its emoji, so a long text outgrows the room first given.
         if (text.size() > 1000) scan::test::check(rewritten.growths > 0, where + ", grown");
         scan::test::check(rewritten.widenings <= 3, where + ", widened at most three times");
+        check_implementations(
+            form, named, what + ": demojized",
+            [&](const auto& entries, auto units, std::uint32_t top, scan::text::AnySink& sink, std::size_t room,
+                scan::Status& status) { return entries.write_names(units, top, names, sink, room, status); });
     });
 }
 

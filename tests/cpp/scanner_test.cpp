@@ -17,7 +17,9 @@
 #include "common/code_unit.hpp"
 #include "database/emoji_table.hpp"
 #include "text/emoji_scanner.hpp"
+#include "text/implementation.hpp"
 #include "text/listing.hpp"
+#include "text/reused_scanners.hpp"
 
 #include "support/check.hpp"
 #include "support/reference_scan.hpp"
@@ -106,11 +108,22 @@ void check_scan(std::span<const Unit> text, const std::string& what) {
     }
     same = same && !scanner.next_match() && scanner.surrogate_seen() == surrogate && !scanner.next_match();
     scan::test::check(same, what + ", next_match");
-    std::optional<std::uint64_t> count = scan::text::count_emoji(text);
-    scan::test::check(surrogate ? !count : count == expected.size(), what + ", count_emoji");
+    // The operations of every implementation find the same.
+    for (const scan::text::Implementation* implementation : scan::text::runnable_implementations()) {
+        const scan::text::UnitOperations<Unit>& entries = implementation->of<Unit>();
+        std::optional<std::uint64_t> count = entries.count_emoji(text);
+        std::vector<scan::text::EmojiMatch> matches;
+        bool listed = entries.all_emoji(text, matches) == !surrogate && matches.size() == expected.size();
+        for (std::size_t i = 0; listed && i < matches.size(); ++i)
+            listed = matches[i].id == expected[i].id && matches[i].start == expected[i].start &&
+                     matches[i].end == expected[i].end;
+        const std::string where = what + " on the " + implementation->name + " implementation";
+        scan::test::check(surrogate ? !count : count == expected.size(), where + ", count_emoji");
+        scan::test::check(listed, where + ", all_emoji");
+    }
     // The scanners that serve many texts, after every text before this one.
     static scan::text::ReusedScanners many;
-    count = many.count(text, 0x10FFFF);
+    std::optional<std::uint64_t> count = many.count(text, 0x10FFFF);
     scan::test::check(surrogate ? !count : count == expected.size(), what + ", ReusedScanners::count");
     std::vector<scan::text::EmojiMatch> matches = {{0, 1, 2}};
     same = many.list(text, 0x10FFFF, matches) == !surrogate && matches.size() == expected.size();
@@ -122,7 +135,7 @@ void check_scan(std::span<const Unit> text, const std::string& what) {
 
 template <class Unit>
 void check_pieces(std::span<const std::u32string> pieces) {
-    constexpr std::size_t k = 16 / sizeof(Unit);
+    constexpr std::size_t k = scan::text::simd::NativeBlock::kLanes<Unit>;
     std::vector<std::size_t> lengths;
     for (std::size_t n = 0; n <= 2 * k + 1; ++n) lengths.push_back(n);
     lengths.insert(lengths.end(), {3 * k, 4 * k - 1, 4 * k, 4 * k + 1, 4 * k + k / 2, 5 * k + 1});
@@ -148,7 +161,7 @@ void check_pieces(std::span<const std::u32string> pieces) {
 // distance within a block.
 template <class Unit>
 void check_piece_pairs() {
-    constexpr std::size_t k = 16 / sizeof(Unit);
+    constexpr std::size_t k = scan::text::simd::NativeBlock::kLanes<Unit>;
     for (const std::u32string& first : kPieces) {
         for (const std::u32string& second : kPieces) {
             for (std::size_t gap = 0; gap <= k; ++gap) {

@@ -11,6 +11,7 @@
 #include "text/unit_kernels.hpp"
 
 #include "support/check.hpp"
+#include "support/implementations.hpp"
 
 namespace {
 
@@ -138,21 +139,23 @@ void check_copy() {
 }  // namespace
 
 int main() {
-    check_name_runs<std::uint8_t>();
-    check_name_runs<std::uint16_t>();
-    check_name_runs<std::uint32_t>();
-    check_searches<std::uint8_t>();
-    check_searches<std::uint16_t>();
-    check_searches<std::uint32_t>();
-    check_surrogates<std::uint16_t>();
-    check_surrogates<std::uint32_t>();
-    check_ascii_copies<std::uint8_t>();
-    check_ascii_copies<std::uint16_t>();
-    check_ascii_copies<std::uint32_t>();
-    check_copy<std::uint8_t, std::uint16_t>();
-    check_copy<std::uint8_t, std::uint32_t>();
-    check_copy<std::uint16_t, std::uint32_t>();
-    check_copy<std::uint8_t, std::uint8_t>();
-    check_copy<std::uint32_t, std::uint16_t>();
+    scan::test::for_each_implementation([] {
+        check_name_runs<std::uint8_t>();
+        check_name_runs<std::uint16_t>();
+        check_name_runs<std::uint32_t>();
+        check_searches<std::uint8_t>();
+        check_searches<std::uint16_t>();
+        check_searches<std::uint32_t>();
+        check_surrogates<std::uint16_t>();
+        check_surrogates<std::uint32_t>();
+        check_ascii_copies<std::uint8_t>();
+        check_ascii_copies<std::uint16_t>();
+        check_ascii_copies<std::uint32_t>();
+        check_copy<std::uint8_t, std::uint16_t>();
+        check_copy<std::uint8_t, std::uint32_t>();
+        check_copy<std::uint16_t, std::uint32_t>();
+        check_copy<std::uint8_t, std::uint8_t>();
+        check_copy<std::uint32_t, std::uint16_t>();
+    });
     return scan::test::finish("the fixed-width kernels agree with their definitions");
 }

@@ -192,7 +192,7 @@ void check_kernels() {
         scan::test::check(plain_decode(sequence).has_value() == (fault == nullptr),
                           std::string("the table's sequence of ") + (fault ? fault : "a valid one"));
         for (bool ascii_background : {true, false})
-            for (std::size_t length : {0, 1, 7, 15, 16, 17, 31, 32, 33, 40}) {
+            for (std::size_t length : {0, 1, 7, 15, 16, 17, 31, 32, 33, 40, 63, 64, 65}) {
                 for (std::size_t position = 0; position <= length; ++position) {
                     Bytes text;
                     for (std::size_t i = 0; i < length; ++i) {

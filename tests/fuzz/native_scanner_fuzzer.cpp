@@ -7,7 +7,8 @@
 // longest start that fits). With Stops::emoji the scanner gives exactly the
 // reference's matches, with Stops::selectors_too also exactly the selectors
 // outside them; both end at the first surrogate, after the matches before it.
-// The listing functions of every form agree, and fail on a surrogate.
+// The listing functions of every form agree, and fail on a surrogate, in
+// every implementation the processor runs (text/implementation.hpp).
 
 #include <cstddef>
 #include <cstdint>
@@ -25,6 +26,7 @@
 #include "support/reference_scan.hpp"
 #include "support/text_forms.hpp"
 #include "text/emoji_scanner.hpp"
+#include "text/implementation.hpp"
 #include "text/listing.hpp"
 #include "utf8_from_bytes.hpp"
 
@@ -90,25 +92,33 @@ void check_form(std::u32string_view code_points) {
     SCAN_REQUIRE(scanner.surrogate_seen() == surrogate);
     SCAN_REQUIRE(!scanner.next_match());
 
-    std::vector<text::FirstOccurrence> firsts;
-    const bool listed = text::distinct_emoji(units, firsts);
-    std::optional<std::uint64_t> count = text::count_emoji(units);
-    std::optional<std::uint64_t> distinct = text::count_distinct_emoji(units);
-    if (surrogate) {
-        SCAN_REQUIRE(!count && !distinct && !listed);
-        return;
+    for (const text::Implementation* implementation : text::runnable_implementations()) {
+        const text::UnitOperations<Unit>& entries = implementation->of<Unit>();
+        std::vector<text::FirstOccurrence> firsts;
+        std::vector<text::EmojiMatch> all;
+        const bool listed = entries.distinct_emoji(units, firsts);
+        const bool all_listed = entries.all_emoji(units, all);
+        std::optional<std::uint64_t> count = entries.count_emoji(units);
+        std::optional<std::uint64_t> distinct = entries.count_distinct_emoji(units);
+        if (surrogate) {
+            SCAN_REQUIRE(!count && !distinct && !listed && !all_listed);
+            continue;
+        }
+        SCAN_REQUIRE(count == matches.size() && all_listed && all.size() == matches.size());
+        for (std::size_t i = 0; i < all.size(); ++i)
+            SCAN_REQUIRE(all[i].id == matches[i].id && all[i].start == matches[i].start &&
+                         all[i].end == matches[i].end);
+        std::vector<bool> seen(db::kRecordCount, false);
+        std::size_t next_first = 0;
+        for (const ScanStep& match : matches) {
+            if (seen[match.id]) continue;
+            seen[match.id] = true;
+            SCAN_REQUIRE(next_first < firsts.size() && firsts[next_first].start == match.start &&
+                         firsts[next_first].end == match.end);
+            ++next_first;
+        }
+        SCAN_REQUIRE(listed && next_first == firsts.size() && distinct == firsts.size());
     }
-    SCAN_REQUIRE(count == matches.size());
-    std::vector<bool> seen(db::kRecordCount, false);
-    std::size_t next_first = 0;
-    for (const ScanStep& match : matches) {
-        if (seen[match.id]) continue;
-        seen[match.id] = true;
-        SCAN_REQUIRE(next_first < firsts.size() && firsts[next_first].start == match.start &&
-                     firsts[next_first].end == match.end);
-        ++next_first;
-    }
-    SCAN_REQUIRE(listed && next_first == firsts.size() && distinct == firsts.size());
 }
 
 }  // namespace

@@ -3,8 +3,11 @@
 // come in order without overlap, the search is leftmost-longest (no stored
 // sequence starts anywhere between two matches, and each match is the
 // longest one at its start), and the listing functions and the purely-emoji
-// test of the UTF-8 entry agree with the matches.
+// test of the UTF-8 entry agree with the matches. Every implementation the
+// processor runs (text/implementation.hpp) lists the same matches, and
+// writes the same demojize and replace_emoji of the text.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -15,13 +18,18 @@
 
 #include "database/emoji_starts.hpp"
 #include "database/emoji_table.hpp"
+#include "database/language.hpp"
 #include "database/trie.hpp"
 #include "fuzz_input.hpp"
 #include "support/check.hpp"
 #include "support/database_model.hpp"
 #include "support/text_forms.hpp"
 #include "support/utf8_entry.hpp"
+#include "text/any_sink.hpp"
+#include "text/demojize.hpp"
 #include "text/emoji_scanner.hpp"
+#include "text/implementation.hpp"
+#include "text/replace_emoji.hpp"
 
 namespace {
 
@@ -53,6 +61,41 @@ bool pure_by_matches(std::u32string_view text, const std::vector<text::EmojiMatc
     return gap_allowed(last_end, text.size(), !matches.empty());
 }
 
+template <CodeUnit Unit>
+std::u32string rewritten_by(const text::Implementation& implementation, std::span<const Unit> units, bool names) {
+    static const text::NameInserter kNames(db::Language::english(), U":", U":");
+    static const std::vector<std::uint32_t> kReplacement = {0x2192, 0x1F44D};
+    static const text::FixedInserter kFixed{AnyUnits(std::span<const std::uint32_t>(kReplacement))};
+    std::uint32_t largest = 0;
+    for (Unit unit : units) largest = std::max<std::uint32_t>(largest, unit);
+    test::utf8_entry::UnitsSink sink;
+    text::SinkRef<test::utf8_entry::UnitsSink> any_sink(sink);
+    Status status = Done{};
+    const text::UnitOperations<Unit>& entries = implementation.of<Unit>();
+    const text::RewriteEnd end =
+        names ? entries.write_names(units, range_top(largest), kNames, any_sink, 1, status)
+              : entries.replace_matches(units, range_top(largest), kFixed, any_sink, units.size(), status);
+    SCAN_REQUIRE(end == text::RewriteEnd::written);
+    return sink.result();
+}
+
+template <CodeUnit Unit>
+void check_implementations(std::span<const Unit> units, const std::vector<text::EmojiMatch>& matches) {
+    std::optional<std::u32string> named, replaced;
+    for (const text::Implementation* implementation : text::runnable_implementations()) {
+        std::vector<text::EmojiMatch> listed;
+        SCAN_REQUIRE(implementation->of<Unit>().all_emoji(units, listed) && listed.size() == matches.size());
+        for (std::size_t i = 0; i < listed.size(); ++i)
+            SCAN_REQUIRE(listed[i].id == matches[i].id && listed[i].start == matches[i].start &&
+                         listed[i].end == matches[i].end);
+        std::u32string by_names = rewritten_by(*implementation, units, true);
+        std::u32string by_fixed = rewritten_by(*implementation, units, false);
+        SCAN_REQUIRE(!named || (*named == by_names && *replaced == by_fixed));
+        named = std::move(by_names);
+        replaced = std::move(by_fixed);
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -73,6 +116,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         SCAN_REQUIRE(!scanner.next_match().has_value());
         SCAN_REQUIRE(!scanner.next_match().has_value());
         SCAN_REQUIRE(!scanner.surrogate_seen());
+        check_implementations(copy.view(), matches);
     });
     SCAN_REQUIRE(test::utf8_entry::emoji_matches(utf8).size() == matches.size());
 

@@ -19,6 +19,7 @@
 #include "columns/module/text_rows.hpp"
 #include "columns/row_operations.hpp"
 #include "columns/string_chunk.hpp"
+#include "text/implementation.hpp"
 
 namespace scan::columns {
 namespace {
@@ -451,6 +452,14 @@ PyMethodDef functions[] = {
 };
 
 int exec_module(PyObject* module) {
+    // The same choice as _scan's, from the same environment: its name is this
+    // module's attribute implementation, for the tests and benchmarks.
+    const Status chosen = text::choose_implementation_from_environment();
+    if (!chosen.ok()) {
+        PyErr_SetString(PyExc_ImportError, chosen.error().message.c_str());
+        return -1;
+    }
+    if (PyModule_AddStringConstant(module, "implementation", text::implementation().name) < 0) return -1;
     ModuleState& state = state_of(module);
     state.column_type = make_column_type(module, false);
     if (!state.column_type || PyModule_AddObjectRef(module, "Column", state.column_type) < 0) return -1;

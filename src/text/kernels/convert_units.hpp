@@ -51,7 +51,7 @@ void copy_units(const From* from, std::size_t count, To* to) {
             i = steps(count, kLanes, step);
         } else {
             constexpr std::size_t kLanes = Block::template kLanes<From>;
-            constexpr std::size_t kStep = 16 / sizeof(To);  // one output block
+            constexpr std::size_t kStep = Block::template kLanes<To>;  // one output block
             auto step = [&](std::size_t at) {
                 if constexpr (sizeof(From) == 2 * sizeof(To)) {
                     Block::template narrow<From, To>(Block::load(from + at), Block::load(from + at + kLanes))

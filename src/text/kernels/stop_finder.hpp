@@ -141,6 +141,13 @@ private:
 // the range of the text that a rewrite copies, known without a pass of its own.
 template <class Block, CodeUnit Unit, bool kTrackPassed = false>
 class StopFinder {
+    static constexpr std::size_t kBlockBytes = Block::template kLanes<std::uint8_t>;
+    // The wider forms pass 128 bytes of units with one test where no stop can
+    // be among them: eight 16-byte blocks, four 32-byte ones. Larger groups
+    // of 32-byte blocks cost more per stop in text dense in emoji than they
+    // save in text without any.
+    static constexpr std::size_t kGroupBlocks = 128 / kBlockBytes;
+
 public:
     explicit StopFinder(Stops stops)
         : stops_(stops), stop_lanes_(stops), non_ascii_(Block::template splat<Unit>(static_cast<Unit>(~Unit{0x7F}))) {}
@@ -151,24 +158,25 @@ public:
         const Unit* data = text.data();
         const std::size_t size = text.size();
         if constexpr (sizeof(Unit) > 1) {
-            // Eight blocks at a time.
+            // A group of kGroupBlocks blocks at a time.
+            constexpr std::size_t kGroup = kGroupBlocks * kLanes;
             if constexpr (sizeof(Unit) == 4) {
                 // A 4-byte text nearly always holds emoji, between which a chat
                 // runs in ASCII: a group of ASCII passes with one test, and the
                 // first unit beyond ASCII, most often where the scan stops, is
                 // found and tested at once (stop_in_group).
-                for (; pos + 8 * kLanes <= size; pos += 8 * kLanes)
+                for (; pos + kGroup <= size; pos += kGroup)
                     if (std::size_t found = stop_in_group(data, pos); found != kNotFound) return found;
             } else {
                 // A 2-byte text is mostly prose, often with Latin-1 letters: where
-                // none of the eight blocks holds a unit beyond U+00FF or a Latin-1
+                // none of the group's blocks holds a unit beyond U+00FF or a Latin-1
                 // first code point, none holds a stop, and they pass with one
                 // branch; the lane tests run only for the blocks of the others.
-                for (; pos + 8 * kLanes <= size; pos += 8 * kLanes) {
+                for (; pos + kGroup <= size; pos += kGroup) {
                     Block all = Block::load(data + pos);
                     Block latin1 = stop_lanes_.latin1_hits(all);
                     SCAN_UNROLL(7)
-                    for (std::size_t k = 1; k < 8; ++k) {
+                    for (std::size_t k = 1; k < kGroupBlocks; ++k) {
                         Block block = Block::load(data + pos + k * kLanes);
                         all = all | block;
                         latin1 = latin1 | stop_lanes_.latin1_hits(block);
@@ -177,7 +185,7 @@ public:
                         pass_block(all);
                         continue;
                     }
-                    for (std::size_t k = 0; k < 8; ++k)
+                    for (std::size_t k = 0; k < kGroupBlocks; ++k)
                         if (std::size_t found = stop_in(data, Block::load(data + pos + k * kLanes), pos + k * kLanes);
                             found != kNotFound)
                             return found;
@@ -234,7 +242,7 @@ public:
     }
 
 private:
-    // A byte a unit for the sixteen 4-byte units from data: not zero where the
+    // A byte a unit for the four blocks of 4-byte units from data: not zero where the
     // unit lies beyond ASCII. The masked units lie below 2^31, as clamping needs.
     SCAN_ALWAYS_INLINE Block beyond_ascii_bytes(const Unit* data) const requires(sizeof(Unit) == 4) {
         constexpr std::size_t kLanes = Block::template kLanes<Unit>;
@@ -245,16 +253,23 @@ private:
         return Block::template narrow_clamped<std::uint16_t>(low, high);
     }
 
-    // Where the scan stops in the eight blocks of 4-byte units at position at,
-    // or kNotFound. The units before the first beyond ASCII are ASCII, which
+    // Where the scan stops in the group of 4-byte units at position at, or
+    // kNotFound. The units before the first beyond ASCII are ASCII, which
     // add nothing to the copied range, so only the blocks from its on pass.
     SCAN_ALWAYS_INLINE std::size_t stop_in_group(const Unit* data, std::size_t at) requires(sizeof(Unit) == 4) {
         constexpr std::size_t kLanes = Block::template kLanes<Unit>;
         const Block front = beyond_ascii_bytes(data + at);
-        const Block back = beyond_ascii_bytes(data + at + 4 * kLanes);
-        if (!(front | back).any()) return kNotFound;
-        std::size_t first = front.template first_set_lane<std::uint8_t>();
-        if (first == 16) first = 16 + back.template first_set_lane<std::uint8_t>();
+        std::size_t first;
+        if constexpr (kGroupBlocks == 8) {
+            const Block back = beyond_ascii_bytes(data + at + 4 * kLanes);
+            if (!(front | back).any()) return kNotFound;
+            first = front.template first_set_lane<std::uint8_t>();
+            if (first == kBlockBytes) first = kBlockBytes + back.template first_set_lane<std::uint8_t>();
+        } else {
+            static_assert(kGroupBlocks == 4, "a group narrows to one or two blocks of bytes");
+            if (!front.any()) return kNotFound;
+            first = front.template first_set_lane<std::uint8_t>();
+        }
         if (misses_ < kMissLimit) {
             if (is_stop(data[at + first], stops_)) {
                 misses_ = 0;
@@ -262,7 +277,7 @@ private:
             }
             ++misses_;
         }
-        for (std::size_t k = first / kLanes; k < 8; ++k)
+        for (std::size_t k = first / kLanes; k < kGroupBlocks; ++k)
             if (std::size_t found = stop_in(data, Block::load(data + at + k * kLanes), at + k * kLanes);
                 found != kNotFound)
                 return found;
@@ -301,15 +316,19 @@ private:
     void pass_block(const Block& block) {
         if constexpr (kTrackPassed) passed_block_ = passed_block_ | block;
     }
-    // The lanes of block before lane count, with no branch: a window of 16
-    // bytes over all ones then all zeros masks the rest.
+    // The lanes of block before lane count, with no branch: a window of a
+    // block's bytes over all ones then all zeros masks the rest.
     SCAN_ALWAYS_INLINE void pass_lanes_before(const Block& block, std::size_t count) {
         if constexpr (kTrackPassed)
-            passed_block_ = passed_block_ | (block & Block::load(kLaneWindow + 16 - count * sizeof(Unit)));
+            passed_block_ =
+                passed_block_ | (block & Block::load(kLaneWindow.data() + kBlockBytes - count * sizeof(Unit)));
     }
 
-    static constexpr unsigned char kLaneWindow[32] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
-                                                      0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+    static constexpr std::array<unsigned char, 2 * kBlockBytes> kLaneWindow = [] {
+        std::array<unsigned char, 2 * kBlockBytes> window{};
+        for (std::size_t i = 0; i < kBlockBytes; ++i) window[i] = 0xFF;
+        return window;
+    }();
 
     static constexpr unsigned kMissLimit = 4;
 

@@ -43,10 +43,12 @@ inline std::size_t last_high(std::uint64_t bits) {
                    8;
 }
 
-// The first byte that is not ASCII among at most 16, or size.
+// The first byte that is not ASCII among fewer than two blocks, or size.
 inline std::size_t first_high_byte(const unsigned char* at, std::size_t size) {
     if (size >= 8) {
-        if (const std::uint64_t bits = high_bits(at)) return first_high(bits);
+        // Whole words, then the last word, which may overlap the one before.
+        for (std::size_t i = 0; i + 8 < size; i += 8)
+            if (const std::uint64_t bits = high_bits(at + i)) return i + first_high(bits);
         if (const std::uint64_t bits = high_bits(at + size - 8)) return size - 8 + first_high(bits);
         return size;
     }
@@ -55,12 +57,15 @@ inline std::size_t first_high_byte(const unsigned char* at, std::size_t size) {
     return i;
 }
 
-// The index after the last byte that is not ASCII among at most 16, or 0.
+// The index after the last byte that is not ASCII among fewer than two
+// blocks, or 0.
 inline std::size_t after_last_high_byte(const unsigned char* at, std::size_t size) {
     if (size >= 8) {
-        if (const std::uint64_t bits = high_bits(at + size - 8)) return size - 8 + last_high(bits) + 1;
-        if (const std::uint64_t bits = high_bits(at)) return last_high(bits) + 1;
-        return 0;
+        // Words from the end, the first of them maybe overlapping the next.
+        for (std::size_t start = size - 8;; start = start >= 8 ? start - 8 : 0) {
+            if (const std::uint64_t bits = high_bits(at + start)) return start + last_high(bits) + 1;
+            if (start == 0) return 0;
+        }
     }
     std::size_t end = size;
     while (end > 0 && at[end - 1] < 0x80) --end;
